@@ -1,0 +1,66 @@
+// The byte layouts of the game's data files, decoded field by field
+// (little-endian, 16-bit signed). Shared by navik and pairex.
+#pragma once
+#include <cstdint>
+
+namespace pc { struct DosFile; }
+
+namespace game {
+
+constexpr int kSecBytes = 65;
+constexpr int kPortBytes = 19;
+constexpr int kNoteBytes = 160;
+constexpr int kPlanetBytes = 1722;
+constexpr int kMaxSector = 1000;
+constexpr int kNone = 9999;
+
+// Sector record: 65 bytes.
+struct sec {
+    char Area[17];        // text, always zero-terminated after decoding
+    int16_t Ports[5];
+    int16_t Planets[5];
+    int16_t Warp_to[6];
+    int16_t Notes[8];
+};
+
+// Port record: 19 bytes.
+struct port {
+    int16_t Class;
+    int16_t Bust;
+    char Name[15];
+};
+
+int16_t get_i16(const uint8_t* p);
+void put_i16(uint8_t* p, int16_t v);
+
+void decode_sec(const uint8_t* bytes, sec& out);
+void encode_sec(const sec& in, uint8_t* bytes);
+void decode_port(const uint8_t* bytes, port& out);
+void encode_port(const port& in, uint8_t* bytes);
+
+// Byte offsets of records in their files.
+inline long sector_offset(int n) { return 65L * n; }
+inline long port_offset(int k) { return 19L * k + 2; }
+inline long note_offset(int n) { return (long(n) + 1) * 160 + 2; }
+
+// Seek to the record and read it. A record that lies (partly) past the end of
+// the file, or a number outside the file's range, reads as all zero and the
+// result is false.
+bool read_sec(pc::DosFile* f, int n, sec& out);
+bool read_port(pc::DosFile* f, int k, port& out);
+bool read_note(pc::DosFile* f, int n, char out[kNoteBytes]);  // zero-terminated
+
+// A plain DOS file base name of 1 to 7 characters: letters, digits and the
+// punctuation DOS allows in names; no separator, dot, blank or control character.
+bool game_name_allowed(const char* name);
+
+// Reads the first 8 bytes of Gamename into game (zero-terminated, at most
+// 7 characters). False, leaving game untouched, when the file does not open
+// or the name is not allowed.
+bool read_gamename(char game[8]);
+
+// Golden and silver pairs of port classes, in either order.
+bool golden_pair(int class1, int class2);
+bool silver_pair(int class1, int class2);
+
+}  // namespace game

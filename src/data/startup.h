@@ -1,0 +1,32 @@
+// Program entry, the credits, and opening a game.
+#pragma once
+#include <cstdint>
+
+namespace pc { struct DosFile; }
+
+namespace navik {
+
+extern char Game[8];
+extern pc::DosFile* Notes;
+extern pc::DosFile* Ports;
+extern pc::DosFile* Data;
+extern pc::DosFile* Plnts;
+extern int16_t Path[100];
+extern int16_t Pl_Count;
+extern int16_t Stardock;
+extern int16_t Zero[3];
+extern int16_t Port_Zeros[3];
+extern int16_t Bust;
+extern int16_t Busted[40];
+extern int16_t Busted_Sectors[40];
+extern int16_t Known;
+extern char Map_Name[80];
+
+int main();             // the program; ends through pc::exit_program
+void initial_screen();
+int initialize();       // returns the lowest-numbered known sector
+
+// Puts every global of the program back to its start value (tests).
+void reset_program_state();
+
+}  // namespace navik

@@ -1,0 +1,12 @@
+// Drawing a sector's cell and a warp line, with the trade-pair colouring.
+#pragma once
+#include "map/model.h"
+
+namespace navik {
+
+void display(const spots* Sp2, int Color);
+void connect(spots F, spots S, int Color);
+int green_sector(int Sect);
+int gold_trade(int From, int Class);
+
+}  // namespace navik

@@ -1,0 +1,19 @@
+// Small screen functions over the graphics surface: text that keeps the
+// mouse pointer out of the way, cleared rectangles, boxes, colours, yes/no.
+#pragma once
+
+namespace navik {
+
+void bs(int B);
+int good_x(int X);
+int good_y(int Y);
+void oty(int X, int Y, const char* S);
+void clrv(int X, int Y, int X1, int Y1);
+void sc(int C);
+int gc();
+void clgf();
+void clr();
+void box(int X1, int Y1, int X2, int Y2);
+int ok(const char* L);
+
+}  // namespace navik

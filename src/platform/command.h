@@ -1,0 +1,13 @@
+// The command interpreter, for command lines of a program word and an
+// optional "> target". The program is looked for beside the running
+// executable, then on PATH, and started without a shell. Its console is the
+// machine's: output shows on the screen, typed lines reach it.
+#pragma once
+
+namespace pc {
+
+// Runs the command line and returns the program's exit status; a program
+// that cannot be found writes "Bad command or file name" and gives 1.
+int dos_system(const char* command_line);
+
+}  // namespace pc

@@ -1,0 +1,31 @@
+// The mouse driver behind software interrupt 0x33, services 0 to 4.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+struct MouseRegs {
+    int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// Raise interrupt 0x33 with the registers; results come back in them.
+void int33(MouseRegs& r);
+
+// The interrupt vector of 0x33, as the get-interrupt-vector service gives it:
+// null, a pointer at a return-from-interrupt byte (0xCF), or at the driver.
+const uint8_t* getvect_0x33();
+
+enum class MouseInstall { None, IretOnly, Driver };
+
+// Machine side.
+void mouse_hw_install(MouseInstall how);
+MouseInstall mouse_hw_installed();
+void mouse_hw_set(int x, int y, int buttons);  // clamped to the screen
+void mouse_hw_set_buttons(int buttons);
+int mouse_hw_x();
+int mouse_hw_y();
+int mouse_hw_buttons();
+bool mouse_pointer_visible();                  // installed, reset and hide count 0
+void mouse_hw_reset();                         // state at power-on, keeps install
+
+}  // namespace pc

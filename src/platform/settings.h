@@ -1,0 +1,20 @@
+// Platform settings, read from the environment once at start (see README).
+#pragma once
+#include <string>
+
+namespace pc {
+
+struct Settings {
+    std::string printer;     // NAVIK_PRINTER: the printer file; default "PRINTER.TXT"
+    int mouse = 2;           // NAVIK_MOUSE: 0 none, 1 vector at an iret byte, 2 driver
+    bool aspect_4_3 = true;  // NAVIK_ASPECT: "4:3" (default) or "1:1"
+    int scale = 2;           // NAVIK_SCALE: initial window scale, 1 to 4
+    bool fullscreen = false; // NAVIK_FULLSCREEN=1
+    bool audio = true;       // NAVIK_AUDIO=0 turns the speaker off
+};
+
+const Settings& settings();
+Settings& settings_mut();
+void settings_load_from_env();
+
+}  // namespace pc

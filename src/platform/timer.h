@@ -1,0 +1,13 @@
+// The clock: millisecond delays and the time of day.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+namespace pc {
+
+void delay(unsigned ms);      // lets the machine run; never busy-waits
+uint64_t ticks_ms();          // milliseconds since the machine started
+time_t dos_time();            // seconds since the epoch
+const char* dos_ctime(const time_t* t);  // the C date text, "Tue Dec 22 12:00:00 2026\n"
+
+}  // namespace pc

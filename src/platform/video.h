@@ -1,0 +1,51 @@
+// The display adapter: an 80 x 25 text screen and a 640 x 350, 16-colour
+// graphics surface, with the graphics-library operations the programs use.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+constexpr int kScreenW = 640;
+constexpr int kScreenH = 350;
+constexpr int kTextCols = 80;
+constexpr int kTextRows = 25;
+
+enum class VideoMode { Text, Graphics };
+
+struct TextCell {
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;  // foreground in the low nibble, background in the high
+};
+
+struct VideoState {
+    VideoMode mode = VideoMode::Text;
+    uint8_t pixels[kScreenH][kScreenW] = {};  // palette index per pixel
+    TextCell text[kTextRows][kTextCols];
+    int color = 15;                           // current drawing colour
+    int vp_left = 0, vp_top = 0, vp_right = kScreenW - 1, vp_bottom = kScreenH - 1;
+    int thickness = 1;                        // 1 or 3
+    int text_size = 1;                        // 1: 8 x 8, 2: 16 x 16
+    uint64_t generation = 0;                  // bumped on every visible change
+};
+
+const VideoState& video();
+VideoState& video_mut();   // for the console and tests; bump generation after writing
+void video_touch();        // marks the picture changed
+void video_reset();        // text mode, cleared, defaults
+
+// Graphics-library operations (the classic names and argument orders).
+void initgraph(int* driver, int* mode, const char* path);  // driver 9, mode 1
+void closegraph();
+void cleardevice();
+void setviewport(int left, int top, int right, int bottom, int clip);
+void clearviewport();
+void setcolor(int color);
+int getcolor();
+void setlinestyle(int style, unsigned pattern, int thickness);
+void settextstyle(int font, int direction, int size);
+void line(int x1, int y1, int x2, int y2);   // current colour and thickness
+void putpixel(int x, int y, int color);
+int getpixel(int x, int y);                   // 0 off screen
+void outtextxy(int x, int y, const char* text);  // 8 x 8 font, current size
+
+}  // namespace pc
