@@ -1,0 +1,7 @@
+#include "ui/menu.h"
+
+namespace navik {
+
+void menu_display(int) {}
+
+}  // namespace navik

@@ -1,0 +1,8 @@
+// The printed report.
+#pragma once
+
+namespace navik {
+
+void print();
+
+}  // namespace navik

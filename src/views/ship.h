@@ -1,0 +1,8 @@
+// The ship's pages.
+#pragma once
+
+namespace navik {
+
+void show_ship();
+
+}  // namespace navik
