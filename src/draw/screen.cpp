@@ -1,0 +1,59 @@
+// The screen layer: every text, box, clear and colour change of the program
+// goes through here so the mouse pointer never smears the picture.
+#include "draw/screen.h"
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+#include "ui/mouse.h"
+
+namespace navik {
+
+void bs(int B) {
+    // One write per character, as the console cursor moves one column each.
+    for (int i = 0; i < B; ++i) pc::con_putc('\b');
+}
+
+int good_x(int X) { return (X >= 0 && X <= 639) ? 1 : 0; }
+int good_y(int Y) { return (Y >= 0 && Y <= 349) ? 1 : 0; }
+
+void oty(int X, int Y, const char* S) {
+    mouse_off(1);
+    if (good_x(X) && good_y(Y)) pc::outtextxy(X, Y, S);
+    mouse_on(1);
+}
+
+void clrv(int X, int Y, int X1, int Y1) {
+    pc::setviewport(X, Y, X1, Y1, 0);
+    pc::clearviewport();
+    pc::setviewport(0, 0, 639, 349, 0);
+}
+
+void sc(int C) { pc::setcolor(C); }
+int gc() { return pc::getcolor(); }
+
+void clgf() { pc::closegraph(); }
+
+void clr() {
+    mouse_off(0);
+    pc::cleardevice();
+}
+
+void box(int X1, int Y1, int X2, int Y2) {
+    mouse_off(1);
+    pc::line(X1, Y1, X2, Y1);
+    pc::line(X1, Y1, X1, Y2);
+    pc::line(X2, Y1, X2, Y2);
+    pc::line(X1, Y2, X2, Y2);
+    mouse_on(1);
+}
+
+int ok(const char* L) {
+    clrv(0, 0, 500, 10);
+    oty(0, 0, L);
+    int K = pc::getch_noecho();
+    clrv(0, 0, 500, 10);
+    return (K == 'y' || K == 'Y') ? 1 : 0;
+}
+
+}  // namespace navik
