@@ -1,0 +1,125 @@
+// Lists the golden and silver trade pairs of the current game.
+#include "pairex/pairex.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dosfile.h"
+
+namespace pairex {
+
+char Game[9] = {};
+int16_t Port[kPortTable] = {};
+sector_entry Sectors[kSectorTable] = {};
+int16_t Count = 0;
+
+namespace {
+
+int class_of(int port_no) {
+    return port_no > 0 && port_no < kPortTable ? Port[port_no] : 0;
+}
+
+void put(std::string& out, const char* s) {
+    for (; *s; ++s) {
+        if (*s == '\n') out += "\r\n";
+        else out += *s;
+    }
+}
+
+int partner(int From, bool (*pair)(int, int)) {
+    const sector_entry& e = Sectors[From];
+    int class1 = class_of(e.Ports[0]);
+    for (int i = 0; i < 6 && e.Warp_to[i] != 0; ++i) {
+        int w = e.Warp_to[i];
+        for (int j = 0; j < kSectorTable && Sectors[j].Sector_no != 0; ++j) {
+            if (Sectors[j].Sector_no != w) continue;
+            if (pair(class1, class_of(Sectors[j].Ports[0]))) return w;
+            break;
+        }
+    }
+    return 0;
+}
+
+void list_pairs(std::string& out, bool golden) {
+    int pairs = 0;
+    for (int i = 0; i < kSectorTable && Sectors[i].Sector_no != 0; ++i) {
+        int other = golden ? gold_trade(i) : silver_trade(i);
+        if (other == 0 || Sectors[i].Sector_no >= other) continue;
+        int k = class_of(Sectors[i].Ports[0]);
+        bool high = k == 5 || k == 6;
+        const char* mine = golden ? (high ? "E" : "O") : (high ? "E" : "F");
+        const char* theirs = golden ? (high ? "O" : "E") : (high ? "F" : "E");
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%4d %s & %4d %s   : ", Sectors[i].Sector_no, mine, other,
+                      theirs);
+        put(out, buf);
+        if (++pairs % 4 == 0) put(out, "\n");
+    }
+    put(out, "\n");
+}
+
+}  // namespace
+
+void add_sector(game::sec Sect, int Sector) {
+    if (Count >= kSectorTable - 1) return;  // the last entry stays the end mark
+    sector_entry& e = Sectors[Count];
+    e.Sector_no = int16_t(Sector);
+    std::memcpy(e.Ports, Sect.Ports, sizeof e.Ports);
+    std::memcpy(e.Warp_to, Sect.Warp_to, sizeof e.Warp_to);
+    ++Count;
+}
+
+int gold_trade(int From) { return partner(From, game::golden_pair); }
+int silver_trade(int From) { return partner(From, game::silver_pair); }
+
+int initialize(std::string& out, std::string& err) {
+    std::memset(Sectors, 0, sizeof Sectors);
+    std::memset(Port, 0, sizeof Port);
+    Count = 0;
+
+    char prt[16], sct[16];
+    std::snprintf(prt, sizeof prt, "%s.prt", Game);
+    std::snprintf(sct, sizeof sct, "%s.sec", Game);
+    pc::DosFile* ports = pc::dos_fopen(prt, "rb");
+    pc::DosFile* data = pc::dos_fopen(sct, "rb");
+    if (!ports || !data) {
+        err += "pairex: cannot open ";
+        err += !ports ? prt : sct;
+        err += "\n";
+        if (ports) pc::dos_fclose(ports);
+        if (data) pc::dos_fclose(data);
+        return 1;
+    }
+
+    uint8_t c[2] = {};
+    int n = pc::dos_fread(c, 1, 2, ports) == 2 ? game::get_i16(c) : 0;
+    for (int p = 1; p <= n && p <= kMaxPortRead; ++p) {
+        game::port r;
+        if (!game::read_port(ports, p, r)) break;
+        Port[p] = r.Class;
+    }
+    pc::dos_fclose(ports);
+
+    for (int s = 1; s <= game::kMaxSector; ++s) {
+        game::sec r;
+        game::read_sec(data, s, r);
+        if (r.Ports[0] != 0) add_sector(r, s);
+    }
+    pc::dos_fclose(data);
+
+    put(out, "\n\n\n                             GOLDEN TRADE PAIRS\n\n");
+    list_pairs(out, true);
+    put(out, "\n\n\n                             SILVER TRADE PAIRS\n\n");
+    list_pairs(out, false);
+    return 0;
+}
+
+int run(std::string& out, std::string& err) {
+    std::memset(Game, 0, sizeof Game);
+    char name[8] = {};
+    // A name that is not a plain DOS base name is not used as a file name.
+    if (game::read_gamename(name)) std::memcpy(Game, name, sizeof name);
+    return initialize(out, err);
+}
+
+}  // namespace pairex
