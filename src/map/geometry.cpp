@@ -1,8 +1,22 @@
+// Grid geometry: odd rows sit half a cell to the right, odd columns 4 pixels
+// lower. Negative values count as odd by their remainder, so column -1 is odd.
 #include "map/geometry.h"
+
 namespace navik {
-int text_origin_x(int X, int) { return 32 * X + 5; }
-int text_origin_y(int X, int Y) { return 20 * Y + ((X & 1) ? 4 : 0); }
-int centre_x(int X, int) { return 32 * X + 20; }
-int centre_y(int X, int Y) { return 20 * Y + ((X & 1) ? 4 : 0) + 10; }
-void pointer_cell(int, int, int& X, int& Y) { X = 15; Y = 15; }
+
+namespace {
+bool odd(int v) { return v % 2 != 0; }
+}  // namespace
+
+int text_origin_x(int X, int Y) { return 32 * X + 5 + (odd(Y) ? 16 : 0); }
+int text_origin_y(int X, int Y) { return 20 * Y + (odd(X) ? 4 : 0); }
+int centre_x(int X, int Y) { return text_origin_x(X, Y) + 11; }
+int centre_y(int X, int Y) { return text_origin_y(X, Y) + 8; }
+
+void pointer_cell(int x, int y, int& X, int& Y) {
+    Y = y / 20;
+    if (odd(Y)) x -= 16;
+    X = x / 32;
+}
+
 }  // namespace navik

@@ -1,7 +1,80 @@
+// Growing the map around a selected sector, and the full redraw from the grid.
 #include "map/grow.h"
+
+#include <cstdio>
+
+#include "data/cache.h"
+#include "draw/cells.h"
+#include "draw/screen.h"
+#include "map/geometry.h"
+#include "map/layout.h"
+#include "map/model.h"
+
 namespace navik {
+
 int16_t Button = 0;
-int16_t Refresh_Sector = 9999;
-int add_to_list(int, int) { return 0; }
-void refresh() {}
+int16_t Refresh_Sector = 0;
+
+int add_to_list(int Sector, int Color) {
+    if (Button == 2) return 0;
+    const int p = find_list(Sector);
+    if (p < 0 || p >= kListSize) return 0;
+    const sec_entry* e = cache_entry(List[p].Index);
+    if (e == nullptr || e->Sector_no == 0) return 0;
+    const spots E = List[p];
+    expand_sector(E, Color);
+    display(&List[p], 15);
+    return 1;
+}
+
+void refresh() {
+    uint8_t Green[kListSize] = {};
+    clr();
+    for (int X = 0; X < kGrid; ++X) {
+        for (int Y = 0; Y < kGrid; ++Y) {
+            const int V = Display[X][Y];
+            if (V >= 1001 || !valid_sector(V)) continue;
+            const sec_entry* e = cache_entry(find_sector(V));
+            if (e == nullptr) continue;
+            int16_t warps[6];
+            for (int w = 0; w < 6; ++w) warps[w] = e->Warp_to[w];
+            const spots F{9999, static_cast<int16_t>(X), static_cast<int16_t>(Y)};
+            for (int w = 0; w < 6 && warps[w] != 0; ++w) {
+                const int W = warps[w];
+                if (!valid_sector(W)) continue;
+                int WX, WY;
+                if (find_cell(W, WX, WY)) {
+                    const spots S{9999, static_cast<int16_t>(WX), static_cast<int16_t>(WY)};
+                    connect(F, S, one_way(V, W) == 1 ? 11 : 9);
+                } else {
+                    const int q = find_list(V);
+                    if (q >= 0 && q < kListSize) Green[q] = 1;
+                }
+            }
+        }
+    }
+    for (int X = 0; X < kGrid; ++X) {
+        for (int Y = 0; Y < kGrid; ++Y) {
+            const int V = Display[X][Y];
+            if (V >= 9999 || V < 1) continue;
+            if (V <= 1000) {
+                const int q = find_list(V);
+                if (q < 0 || q >= kListSize) continue;
+                if (List[q].Index >= 1001 || cache_entry(List[q].Index) == nullptr) continue;
+                if (Green[q] == 1) {
+                    display(&List[q], 10);
+                } else {
+                    display(&List[q], 15);
+                    Refresh_Sector = static_cast<int16_t>(V);
+                }
+            } else {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "%d", V - 1000);
+                sc(12);
+                oty(text_origin_x(X, Y), text_origin_y(X, Y), buf);
+            }
+        }
+    }
+}
+
 }  // namespace navik

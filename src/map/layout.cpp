@@ -1,8 +1,129 @@
+// A new map around a start sector, and the expansion that places a sector's
+// warp targets near it.
 #include "map/layout.h"
+
+#include <cstdio>
+
+#include "data/cache.h"
+#include "draw/cells.h"
+#include "draw/screen.h"
+#include "map/geometry.h"
+#include "ui/command.h"
+#include "ui/mouse.h"
+
 namespace navik {
+
 int Highlighted = 0;
 int Highlighted2 = 0;
-void map(int) {}
-void expand_sector(const spots&, int) {}
-bool choose_free_cell(int, int, int&, int&) { return false; }
+
+namespace {
+
+bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
+bool free_cell(int X, int Y) { return in_grid(X, Y) && Display[X][Y] == 9999; }
+
+}  // namespace
+
+bool choose_free_cell(int X, int Y, int& X1, int& Y1) {
+    const int DX = (Y % 2 != 0) ? 1 : 0;
+    struct Candidate {
+        int x, y;
+        bool bound;
+    };
+    const Candidate six[6] = {
+        {X + 2, Y, X + 2 <= 14},
+        {X + DX, Y + 2, X + DX >= 1 && X + DX <= 14 && Y + 2 <= 14},
+        {X + DX - 2, Y + 2, X + DX - 2 >= 1 && Y + 2 <= 14},
+        {X - 2, Y, X - 2 >= 1},
+        {X + DX - 2, Y - 2, X + DX - 2 >= 1 && Y - 2 >= 1},
+        {X + DX, Y - 2, X + DX >= 1 && X + DX <= 14 && Y - 2 >= 1},
+    };
+    for (const Candidate& c : six) {
+        if (c.bound && free_cell(c.x, c.y)) {
+            X1 = c.x;
+            Y1 = c.y;
+            return true;
+        }
+    }
+    for (int D = 1; D <= 9; ++D) {
+        for (int x = X - D; x <= X + D; ++x) {
+            for (int y = Y - D; y <= Y + D; ++y) {
+                if (free_cell(x, y)) {
+                    X1 = x;
+                    Y1 = y;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void expand_sector(const spots& E_in, int Color) {
+    const spots E = E_in;
+    const sec_entry* e = cache_entry(E.Index);
+    if (e == nullptr) return;
+    const int N = e->Sector_no;
+    int16_t warps[6];
+    for (int w = 0; w < 6; ++w) warps[w] = e->Warp_to[w];
+    for (int w = 0; w < 6 && warps[w] != 0; ++w) {
+        const int W = warps[w];
+        if (!valid_sector(W)) continue;
+        int X1, Y1;
+        if (!find_cell(W, X1, Y1)) {
+            if (!choose_free_cell(E.X, E.Y, X1, Y1)) continue;
+            const int i = find_sector(W);
+            if (i != 9999) {
+                // Recount first: the list may have grown behind L_Count.
+                int p = 0;
+                while (p < kListSize && List[p].Index != 9999) ++p;
+                if (p >= kListSize) continue;
+                List[p].Index = static_cast<int16_t>(i);
+                List[p].X = static_cast<int16_t>(X1);
+                List[p].Y = static_cast<int16_t>(Y1);
+                L_Count = static_cast<int16_t>(p + 1);
+                Display[X1][Y1] = static_cast<int16_t>(W);
+                display(&List[p], 10);
+            } else {
+                Display[X1][Y1] = static_cast<int16_t>(W + 1000);
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "%d", W);
+                sc(12);
+                oty(text_origin_x(X1, Y1), text_origin_y(X1, Y1), buf);
+            }
+        }
+        spots S{9999, static_cast<int16_t>(X1), static_cast<int16_t>(Y1)};
+        int c = Color;
+        if (one_way(N, W) == 1) c = (Color == 9) ? 11 : 12;
+        connect(E, S, c);
+    }
+}
+
+void map(int Sector) {
+    for (auto& col : Display)
+        for (auto& cell : col) cell = 9999;
+    List[0].X = 4;
+    List[0].Y = 7;
+    Count = 0;
+    for (int i = 1; i < kListSize; ++i) List[i].Index = 9999;
+    clr();
+    mouse_on(0);
+    List[0].Index = static_cast<int16_t>(find_sector(Sector));
+    L_Count = List[0].Index != 9999 ? 1 : 0;
+    if (L_Count == 1) {
+        Display[4][7] = static_cast<int16_t>(Sector);
+        for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)
+            expand_sector(List[pos], 9);
+        for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)
+            display(&List[pos], 15);
+    }
+    Highlighted = highlight(Sector, 14);
+    Highlighted2 = Sector;
+    while (Highlighted != 0) {
+        highlight(Highlighted2, 9);
+        if (finddisp(Highlighted) == 9999) Highlighted = Highlighted2;
+        Highlighted2 = Highlighted;
+        Highlighted = highlight(Highlighted, 14);
+    }
+}
+
 }  // namespace navik

@@ -1,12 +1,165 @@
+// The map model: the grid of sector numbers and the list of placed known
+// sectors. Every cache index and grid position read here is checked before
+// it indexes a table, so damaged files cannot push a lookup out of bounds.
 #include "map/model.h"
+
+#include <cstdio>
+
+#include "data/cache.h"
+
 namespace navik {
+
 int16_t Display[kGrid][kGrid];
 spots List[kListSize];
 int16_t L_Count = 0;
-int find_list(int) { return 9999; }
-int finddisp(int) { return 9999; }
-int find_warps(int, int16_t*, int) { return 0; }
-int one_way(int, int) { return 0; }
-bool find_cell(int, int&, int&) { return false; }
-const char* check_model() { return ""; }
+
+namespace {
+
+// The cache entry at Index, or null when Index names no loaded entry.
+const sec_entry* entry_at(int Index) {
+    int n = Count < kCacheSize ? Count : kCacheSize;
+    if (Index < 0 || Index >= n) return nullptr;
+    return &Sectors[Index];
+}
+
+bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
+
+int count_list() {
+    int n = 0;
+    while (n < kListSize && List[n].Index != 9999) ++n;
+    return n;
+}
+
+}  // namespace
+
+const sec_entry* cache_entry(int Index) { return entry_at(Index); }
+
+bool valid_sector(int S) { return S >= 1 && S <= 1000; }
+
+int find_list(int Sector) {
+    L_Count = static_cast<int16_t>(count_list());
+    for (int i = 0; i < L_Count; ++i) {
+        const sec_entry* e = entry_at(List[i].Index);
+        if (e != nullptr && e->Sector_no == Sector) return i;
+    }
+    if (L_Count >= kListSize) return 9999;
+    for (int X = 0; X < kGrid; ++X) {
+        for (int Y = 0; Y < kGrid; ++Y) {
+            if (Display[X][Y] != Sector) continue;
+            int p = L_Count;
+            List[p].Index = static_cast<int16_t>(find_sector(Sector));
+            List[p].X = static_cast<int16_t>(X);
+            List[p].Y = static_cast<int16_t>(Y);
+            ++L_Count;
+            return p;
+        }
+    }
+    return 9999;
+}
+
+int finddisp(int Sector) {
+    int r = 9999;
+    for (int X = 0; X < kGrid; ++X)
+        for (int Y = 0; Y < kGrid; ++Y)
+            if (Display[X][Y] == Sector || Display[X][Y] == Sector + 1000) r = find_sector(Sector);
+    return r;
+}
+
+int find_warps(int Sector, int16_t* List_i, int max_out) {
+    // The last element is never written: the caller's preset end mark stays.
+    int K = 0;
+    int n = L_Count < kListSize ? L_Count : kListSize;
+    for (int I = 0; I < n && K < max_out - 1; ++I) {
+        const sec_entry* e = entry_at(List[I].Index);
+        if (e == nullptr) continue;
+        for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w) {
+            if (e->Warp_to[w] == Sector) {
+                List_i[K++] = List[I].Index;
+                break;
+            }
+        }
+    }
+    return K;
+}
+
+int one_way(int From, int To) {
+    const sec_entry* e = entry_at(find_sector(To));
+    if (e == nullptr) return 0;
+    for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w)
+        if (e->Warp_to[w] == From) return 0;
+    return 1;
+}
+
+bool find_cell(int value, int& X, int& Y) {
+    bool found = false;
+    for (int i = 0; i < kGrid; ++i) {
+        for (int j = 0; j < kGrid; ++j) {
+            if (Display[i][j] == value || Display[i][j] == value + 1000) {
+                X = i;
+                Y = j;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+const char* check_model() {
+    static char msg[160];
+    // Each sector number in at most one cell.
+    int seen_x[1001], seen_y[1001];
+    for (int s = 0; s <= 1000; ++s) seen_x[s] = -1, seen_y[s] = -1;
+    for (int X = 0; X < kGrid; ++X) {
+        for (int Y = 0; Y < kGrid; ++Y) {
+            int v = Display[X][Y];
+            int s = v > 1000 ? v - 1000 : v;
+            if (s < 1 || s > 1000) continue;
+            if (seen_x[s] >= 0) {
+                std::snprintf(msg, sizeof msg, "sector %d stands in (%d, %d) and (%d, %d)", s,
+                              seen_x[s], seen_y[s], X, Y);
+                return msg;
+            }
+            seen_x[s] = X;
+            seen_y[s] = Y;
+        }
+    }
+    // A contiguous run ended by 9999, and L_Count counts it.
+    int n = count_list();
+    for (int i = n; i < kListSize; ++i) {
+        if (List[i].Index != 9999) {
+            std::snprintf(msg, sizeof msg, "list entry %d follows the end mark at %d", i, n);
+            return msg;
+        }
+    }
+    if (L_Count != n) {
+        std::snprintf(msg, sizeof msg, "L_Count is %d, the list holds %d", L_Count, n);
+        return msg;
+    }
+    bool listed[1001] = {};
+    for (int i = 0; i < n; ++i) {
+        const spots& p = List[i];
+        const sec_entry* e = entry_at(p.Index);
+        if (e == nullptr) {
+            std::snprintf(msg, sizeof msg, "list entry %d has cache index %d", i, p.Index);
+            return msg;
+        }
+        int s = e->Sector_no;
+        if (!valid_sector(s)) {
+            std::snprintf(msg, sizeof msg, "list entry %d names sector %d", i, s);
+            return msg;
+        }
+        if (!in_grid(p.X, p.Y) || Display[p.X][p.Y] != s) {
+            std::snprintf(msg, sizeof msg, "list entry %d (sector %d) names cell (%d, %d)", i, s,
+                          p.X, p.Y);
+            return msg;
+        }
+        if (listed[s]) {
+            std::snprintf(msg, sizeof msg, "sector %d has two list entries", s);
+            return msg;
+        }
+        listed[s] = true;
+    }
+    return "";
+}
+
 }  // namespace navik

@@ -5,6 +5,8 @@
 
 namespace navik {
 
+struct sec_entry;
+
 constexpr int kGrid = 15;
 constexpr int kListSize = 300;
 
@@ -19,12 +21,20 @@ extern int16_t L_Count;
 
 int find_list(int Sector);
 int finddisp(int Sector);
-// Writes at most max_out cache indices of list sectors warping to Sector.
+// Writes the cache indices of list sectors warping to Sector, in list order,
+// at most max_out - 1 of them: the caller's last element is never written, so
+// the end mark it preset (9999) always survives. Returns how many it wrote.
 int find_warps(int Sector, int16_t* List_i, int max_out);
 int one_way(int From, int To);
 
 // The last cell, X-major, holding value or value + 1000; false when none.
 bool find_cell(int value, int& X, int& Y);
+
+// The loaded cache entry at Index, or null when Index names none.
+const sec_entry* cache_entry(int Index);
+// A sector number the game can hold (1 to 1000); warp targets outside it
+// come only from damaged files and are passed over.
+bool valid_sector(int S);
 
 // Checks the model's invariants; returns an empty string or a description
 // of the first one broken (tests run it after every change).
