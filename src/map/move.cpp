@@ -1,10 +1,228 @@
 #include "map/move.h"
 
+#include <climits>
+#include <cstdio>
+
+#include "data/cache.h"
+#include "draw/cells.h"
+#include "draw/screen.h"
+#include "map/geometry.h"
+#include "map/model.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+#include "ui/mouse.h"
+
 namespace navik {
 
-void move_number() {}
-void move_sector(int, int, int, int) {}
-int input_number(int Default) { return Default; }
-int line_number(const char*) { return 0; }
+namespace {
+
+constexpr int kEmpty = 9999;
+constexpr int kMoveLine = 4;   // characters of a sector number typed for a move
+constexpr int kPickLine = 24;  // characters of a sector number typed for a pick
+
+bool on_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
+
+void pointer_grid_cell(int& X, int& Y) {
+    int x = 0, y = 0;
+    mouse_grph_posn(&x, &y);
+    pointer_cell(x, y, X, Y);
+}
+
+void write_number(int X, int Y, int n) {
+    char t[8];
+    std::snprintf(t, sizeof t, "%d", n);
+    oty(text_origin_x(X, Y), text_origin_y(X, Y), t);
+}
+
+// The last cell, X-major, holding exactly value.
+bool cell_of(int value, int& X, int& Y) {
+    bool found = false;
+    for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j)
+            if (Display[i][j] == value) {
+                X = i;
+                Y = j;
+                found = true;
+            }
+    return found;
+}
+
+int cached_sector_no(int index) {
+    if (index < 0 || index >= kCacheSize) return 0;
+    return Sectors[index].Sector_no;
+}
+
+// Reads a sector number typed at the console cursor.
+int read_number(int max_len) {
+    char line[kPickLine + 1] = {};
+    if (max_len > kPickLine) max_len = kPickLine;
+    pc::con_getline(line, max_len);
+    return line_number(line);
+}
+
+}  // namespace
+
+int line_number(const char* s) {
+    if (!s) return 0;
+    while (*s == ' ' || *s == '\t') ++s;
+    bool neg = false;
+    if (*s == '+' || *s == '-') neg = *s++ == '-';
+    long v = 0;
+    bool any = false;
+    for (; *s >= '0' && *s <= '9'; ++s) {
+        any = true;
+        if (v <= 100000) v = v * 10 + (*s - '0');
+    }
+    if (!any) return 0;
+    if (neg) v = -v;
+    if (v > INT16_MAX) v = INT16_MAX;
+    if (v < INT16_MIN) v = INT16_MIN;
+    return int(v);
+}
+
+void move_sector(int X1, int Y1, int X, int Y) {
+    if (!on_grid(X1, Y1) || !on_grid(X, Y)) return;
+    const int V = Display[X1][Y1];
+    mouse_off(0);
+    const int tx = text_origin_x(X1, Y1), ty = text_origin_y(X1, Y1);
+    clrv(tx, ty, tx + 25, ty + 17);
+
+    const int i = V <= 1000 ? find_sector(V) : kEmpty;
+    const spots old_cell{int16_t(i), int16_t(X1), int16_t(Y1)};
+    const spots new_cell{int16_t(i), int16_t(X), int16_t(Y)};
+
+    if (V <= 1000 && green_sector(V) == 0 && i < kCacheSize) {
+        // Every warp target is on the grid: carry the sector's own lines along.
+        for (int w = 0; w < 6; ++w) {
+            const int W = Sectors[i].Warp_to[w];
+            if (W == 0) break;
+            int WX = 0, WY = 0;
+            if (!find_cell(W, WX, WY)) continue;
+            const spots target{0, int16_t(WX), int16_t(WY)};
+            connect(old_cell, target, 0);
+            connect(new_cell, target, 9);
+        }
+        display(&new_cell, 15);
+    } else {
+        // Otherwise carry the lines of the map's sectors that warp into it.
+        const int S = V > 1000 ? V - 1000 : V;
+        int16_t Warp[kListSize];
+        for (auto& w : Warp) w = kEmpty;
+        const int n = find_warps(S, Warp, kListSize);
+        for (int k = 0; k < n && Warp[k] != kEmpty; ++k) {
+            int WX = 0, WY = 0;
+            if (cell_of(cached_sector_no(Warp[k]), WX, WY))
+                connect(old_cell, spots{0, int16_t(WX), int16_t(WY)}, 0);
+        }
+        if (V > 1000) {
+            sc(12);
+            write_number(X, Y, S);
+        } else if (i < kCacheSize) {
+            display(&new_cell, 10);
+        }
+        for (int k = 0; k < n && Warp[k] != kEmpty; ++k) {
+            int WX = 0, WY = 0;
+            if (cell_of(cached_sector_no(Warp[k]), WX, WY))
+                connect(new_cell, spots{0, int16_t(WX), int16_t(WY)}, 9);
+        }
+    }
+
+    if (V <= 1000) {
+        for (int p = 0; p < L_Count && p < kListSize; ++p) {
+            if (List[p].Index == kEmpty) break;
+            if (cached_sector_no(List[p].Index) == V) {
+                List[p].X = int16_t(X);
+                List[p].Y = int16_t(Y);
+                break;
+            }
+        }
+    }
+    mouse_on(0);
+    Display[X1][Y1] = kEmpty;
+    Display[X][Y] = int16_t(V);
+}
+
+void move_number() {
+    int X = 0, Y = 0;
+    if (mouse_initialized) {
+        pointer_grid_cell(X, Y);
+    } else {
+        clrv(500, 150, 639, 160);
+        pc::outtextxy(490, 153, "Enter Sector");
+        pc::con_gotoxy(76, 12);
+        const int T = read_number(kMoveLine);
+        const int p = find_list(T);
+        if (p != kEmpty && p >= 0 && p < kListSize) {
+            X = List[p].X;
+            Y = List[p].Y;
+        } else if (T < 1 || T > 1000 || !cell_of(T + 1000, X, Y)) {
+            clrv(490, 152, 639, 163);
+            return;
+        }
+    }
+    if (!on_grid(X, Y) || Display[X][Y] >= 5000) return;
+
+    int X1 = X, Y1 = Y;
+    const int V = Display[X1][Y1];
+    if (V <= 1000) {
+        const spots mark{int16_t(find_sector(V)), int16_t(X1), int16_t(Y1)};
+        if (mark.Index < kCacheSize) display(&mark, 9);
+    } else {
+        sc(9);
+        write_number(X1, Y1, V - 1000);
+    }
+
+    int Go = 1;
+    while (Go) {
+        if (mouse_initialized) {
+            // Let the machine run between reads of a drag.
+            pc::delay(1);
+            pointer_grid_cell(X, Y);
+            Go = button_state();
+        } else {
+            switch (pc::bios_key_read()) {
+            case 0x1C0D:
+                Go = 0;
+                clrv(490, 152, 639, 163);
+                break;
+            case 0x5000: case 0x5032:
+                if (++Y > 14) Y = 14;
+                break;
+            case 0x4800: case 0x4838:
+                if (--Y < 0) Y = 0;
+                break;
+            case 0x4D00: case 0x4D36:
+                if (++X > 14) X = 14;
+                break;
+            case 0x4B00: case 0x4B34:
+                if (--X < 0) X = 0;
+                break;
+            default:
+                break;
+            }
+        }
+        if (on_grid(X, Y) && Display[X][Y] == kEmpty && (X != X1 || Y != Y1)) {
+            move_sector(X1, Y1, X, Y);
+            X1 = X;
+            Y1 = Y;
+        }
+    }
+}
+
+int input_number(int Default) {
+    if (mouse_initialized) {
+        int X = 0, Y = 0;
+        pointer_grid_cell(X, Y);
+        if (!on_grid(X, Y) || Display[X][Y] >= 1001) return Default;
+        return Display[X][Y];
+    }
+    clrv(0, 0, 32, 8);
+    pc::con_gotoxy(1, 1);
+    const int T = read_number(kPickLine);
+    if (find_list(T) != kEmpty) return T;
+    return Default;
+}
 
 }  // namespace navik

@@ -1,8 +1,248 @@
 #include "ui/command.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "data/cache.h"
+#include "data/records.h"
+#include "data/startup.h"
+#include "draw/path.h"
+#include "draw/screen.h"
+#include "map/grow.h"
+#include "map/model.h"
+#include "map/move.h"
+#include "maps/saved.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+#include "ui/menu.h"
+#include "ui/mouse.h"
+#include "views/planet.h"
+#include "views/report.h"
+#include "views/ship.h"
+
 namespace navik {
 
-int highlight(int, int) { return 0; }
-bool is_digit_key(uint16_t) { return false; }
+namespace {
+
+constexpr int kNone = 9999;
+constexpr int kMaxNotes = 8;
+constexpr int kLineChars = 80;  // characters of the 8 x 8 font across the screen
+constexpr int kWaitPolls = 3000;
+
+// Text of the information area, cut at the right edge of the screen.
+void info_text(int x, int y, const char* s) {
+    char cut[game::kNoteBytes + 1];
+    int fit = x >= 0 && x < pc::kScreenW ? (pc::kScreenW - x) / 8 : 0;
+    if (fit > game::kNoteBytes) fit = game::kNoteBytes;
+    std::snprintf(cut, size_t(fit) + 1, "%s", s);
+    oty(x, y, x >= 0 && x < pc::kScreenW ? cut : s);
+}
+
+// Where a note of more than 80 characters goes on to its second line: its
+// last blank at or before index 80, or index 80 itself when it has none there.
+int break_point(const char* note) {
+    for (int j = kLineChars; j >= 0; --j)
+        if (note[j] == ' ') return j;
+    return kLineChars;
+}
+
+struct NotesView {
+    char Noted[kMaxNotes][game::kNoteBytes];
+    int Note_Tot = 0;
+
+    // Draws up to three lines of notes from note Li on, in Color (in 0 it
+    // erases what the same call drew in another colour). Returns how many
+    // of the notes drawn took two lines.
+    int pass(int Li, int Color) {
+        sc(Color);
+        int i = Li, L = 0, Over = 0;
+        while (L < 3 && L < Note_Tot) {
+            mouse_off(0);
+            const char* note = Noted[i];
+            info_text(0, 320 + 10 * L, note);
+            ++L;
+            if (std::strlen(note) > size_t(kLineChars)) {
+                const int J = break_point(note);
+                info_text(80, 320 + 10 * L, note + J);
+                ++L;
+                sc(0);
+                info_text(8 * J, 320 + 10 * (L - 2), note + J);
+                sc(Color);
+                ++Over;
+            }
+            if (++i >= Note_Tot) i = 0;
+        }
+        return Over;
+    }
+};
+
+bool letter(int Key, char lower) { return Key == lower || Key == lower - 'a' + 'A'; }
+
+struct Rect {
+    int left, top, right, bottom;
+};
+
+bool clicked(int Button, const Rect& r) {
+    return Button != 0 && mouse_in_box(1, r.left, r.top, r.right, r.bottom);
+}
+
+// The GAME command: another game, and a new map at its lowest known sector.
+int another_game() {
+    const int S = initialize();
+    for (auto& column : Display)
+        for (auto& cell : column) cell = kNone;
+    List[0].Index = int16_t(find_sector(S));
+    List[0].X = 4;
+    List[0].Y = 7;
+    L_Count = List[0].Index == kNone ? 0 : 1;
+    Display[4][7] = int16_t(S);
+    return S;
+}
+
+}  // namespace
+
+bool is_digit_key(uint16_t code) {
+    static constexpr uint16_t kDigits[] = {
+        0x0231, 0x0332, 0x0433, 0x0534, 0x0635, 0x0736, 0x0837, 0x0938, 0x0A39, 0x0B30,
+        0x4F31, 0x5032, 0x5133, 0x4B34, 0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939, 0x5230,
+    };
+    for (uint16_t d : kDigits)
+        if (code == d) return true;
+    return false;
+}
+
+int highlight(int Sector, int Color) {
+    if (Sector == 0 || Sector == kNone) return 0;
+    int Key = 0;
+    const int Index_s = find_sector(Sector);
+    if (Index_s < 0 || Index_s >= kCacheSize) return 0;
+
+    while (button_state() != 0) pc::delay(1);
+    add_to_list(Sector, Color);
+    if (Color == 9) {
+        clrv(0, 300, 639, 349);
+        return 0;
+    }
+
+    // Information lines.
+    const sec_entry& E = Sectors[Index_s];
+    char Not[160];
+    sc(14);
+    int n = std::snprintf(Not, sizeof Not, "Sector : %d  %s", Sector, E.Area);
+    if (E.Ports[0] != 0) {
+        game::port P{};
+        game::read_port(Ports, E.Ports[0], P);
+        std::snprintf(Not + n, sizeof Not - size_t(n), "   Port : %s   Class : %d", P.Name, P.Class);
+    }
+    info_text(0, 300, Not);
+
+    n = std::snprintf(Not, sizeof Not, "Warps to %d", E.Warp_to[0]);
+    for (int w = 1; w < 6 && E.Warp_to[w] != 0; ++w)
+        n += std::snprintf(Not + n, sizeof Not - size_t(n), ", %d", E.Warp_to[w]);
+    int note_count = 0;
+    while (note_count < kMaxNotes && E.Notes[note_count] != 0) ++note_count;
+    std::snprintf(Not + n, sizeof Not - size_t(n), "      Notes %d", note_count);
+    info_text(0, 310, Not);
+
+    // The notes are read once per selection.
+    NotesView view;
+    view.Note_Tot = 0;
+    for (int i = 0; i < kMaxNotes && E.Notes[i] != 0; ++i) {
+        game::read_note(Notes, E.Notes[i], view.Noted[i]);
+        view.Noted[i][game::kNoteBytes - 1] = '\0';
+        view.Note_Tot = i + 1;
+    }
+
+    int Li = 0, Over = 0;
+    Button = 0;
+    menu_display(Sector);
+
+    // With a mouse a digit key only ends the wait; it is taken out of the
+    // keyboard buffer once acted on, so that the next wait does not end on it.
+    bool digit_waiting = false;
+    auto leave = [&](int result) {
+        if (digit_waiting && mouse_initialized && is_digit_key(pc::bios_key_peek()))
+            pc::bios_key_read();
+        return result;
+    };
+
+    for (;;) {
+        Over = view.pass(Li, Color);
+        mouse_on(0);
+
+        for (int t = 0; t < kWaitPolls; ++t) {
+            if (Button != 0 || pc::bios_key_peek() != 0) break;
+            pc::delay(1);
+            Button = int16_t(button_state());
+        }
+
+        if (const uint16_t code = pc::bios_key_peek(); code != 0) {
+            if (is_digit_key(code)) {
+                Button = 1;
+                digit_waiting = true;
+            } else {
+                Key = pc::getch_noecho();
+            }
+        }
+
+        if (view.Note_Tot + Over > 3 || Button != 0) {
+            mouse_off(0);
+            view.pass(Li, 0);
+            if (++Li >= view.Note_Tot) Li = 0;
+        }
+
+        mouse_on(0);
+        int px = 0, py = 0;
+        mouse_grph_posn(&px, &py);
+
+        if (letter(Key, 'm')) Button = 2;
+
+        if (clicked(Button, {500, 30, 541, 50}) || letter(Key, 't')) show_path();
+        if (clicked(Button, {550, 60, 589, 80}) || letter(Key, 'n')) {
+            Map_Name[0] = '\0';
+            return leave(0);
+        }
+        if (clicked(Button, {550, 30, 589, 50}) || letter(Key, 'l')) {
+            load_map();
+            return leave(Refresh_Sector);
+        }
+        // PRINT's click rectangle stops two pixels short of its box.
+        if (clicked(Button, {500, 0, 539, 20}) || letter(Key, 'p')) print();
+        if (clicked(Button, {550, 0, 589, 20}) || letter(Key, 's')) save_map();
+        if (clicked(Button, {580, 120, 639, 140}) || letter(Key, 'r')) {
+            refresh();
+            return leave(Sector);
+        }
+        if (clicked(Button, {600, 0, 639, 20}) || letter(Key, 'x')) {
+            clgf();
+            pc::exit_program(0);
+        }
+        if (clicked(Button, {600, 30, 639, 50}) || letter(Key, 'i')) {
+            show_ship();
+            refresh();
+            return leave(Sector);
+        }
+        if (clicked(Button, {600, 60, 639, 80}) || letter(Key, 'g')) return leave(another_game());
+        if (clicked(Button, {580, 90, 639, 110}) || letter(Key, 'a')) {
+            const int Pl = Sectors[Index_s].Planets[0];
+            if (Pl != 0) {
+                show_planet(Pl);
+                refresh();
+                return leave(Sector);
+            }
+        }
+
+        if (Button == 2) {
+            move_number();
+            Button = 0;
+        }
+        if (Button == 1) return leave(input_number(Sector));
+
+        Key = 0;
+        if (Button != 0) return leave(0);
+    }
+}
 
 }  // namespace navik
