@@ -1,0 +1,283 @@
+// DOS-style files in the current directory. Names are case-insensitive, as
+// on a DOS disk, and never hold a path: a separator, "..", or a control
+// character fails like a missing file. "rb" files are read whole into memory
+// at open, so the many small seek-and-read pairs of the map cost a memcpy.
+#include "platform/dosfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct DosFile {
+    int fd = -1;                 // -1 for a snapshot
+    bool readable = false, writable = false, append = false;
+    std::vector<uint8_t> data;   // the snapshot of an "rb" file
+    bool snapshot = false;
+    long pos = 0;
+};
+
+namespace {
+
+constexpr int kMaxOpen = 32;            // like the DOS file handle table
+constexpr off_t kSnapshotLimit = 64L << 20;
+DosFile* open_files[kMaxOpen] = {};
+
+bool slot_of(const DosFile* f, int& slot) {
+    if (!f) return false;
+    for (int i = 0; i < kMaxOpen; ++i)
+        if (open_files[i] == f) {
+            slot = i;
+            return true;
+        }
+    return false;
+}
+
+bool valid(const DosFile* f) {
+    int s;
+    return slot_of(f, s);
+}
+
+bool exists_exact(const char* name) {
+    struct stat st;
+    return ::lstat(name, &st) == 0;
+}
+
+// The real name for name: itself when it exists, else the first (in byte
+// order, so the choice is stable) entry that matches it ignoring case.
+bool resolve(const char* name, std::string& out) {
+    if (!dos_name_allowed(name)) return false;
+    if (exists_exact(name)) {
+        out = name;
+        return true;
+    }
+    DIR* d = ::opendir(".");
+    if (!d) return false;
+    bool found = false;
+    while (dirent* e = ::readdir(d)) {
+        if (strcasecmp(e->d_name, name) != 0) continue;
+        if (!found || std::strcmp(e->d_name, out.c_str()) < 0) out = e->d_name;
+        found = true;
+    }
+    ::closedir(d);
+    return found;
+}
+
+bool read_all(int fd, std::vector<uint8_t>& data, off_t size) {
+    data.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < data.size()) {
+        ssize_t r = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (r == 0) break;  // the file shrank meanwhile
+        got += static_cast<size_t>(r);
+    }
+    data.resize(got);
+    return true;
+}
+
+}  // namespace
+
+bool dos_name_allowed(const char* name) {
+    if (!name || !*name) return false;
+    if (std::strstr(name, "..")) return false;
+    for (const char* p = name; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
+    }
+    return std::strcmp(name, ".") != 0;
+}
+
+bool dos_resolve(const char* name, char* out, size_t out_size) {
+    std::string real;
+    if (!out || out_size == 0 || !resolve(name, real) || real.size() >= out_size) return false;
+    std::memcpy(out, real.c_str(), real.size() + 1);
+    return true;
+}
+
+DosFile* dos_fopen(const char* name, const char* mode) {
+    if (!mode || !dos_name_allowed(name)) return nullptr;
+    std::string m(mode);
+    int flags;
+    DosFile f;
+    bool create = false;
+    if (m == "rb" || m == "r") {
+        flags = O_RDONLY;
+        f.readable = true;
+    } else if (m == "r+b" || m == "rb+" || m == "r+") {
+        flags = O_RDWR;
+        f.readable = f.writable = true;
+    } else if (m == "wb" || m == "w") {
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        f.writable = true;
+        create = true;
+    } else if (m == "ab" || m == "a") {
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        f.writable = f.append = true;
+        create = true;
+    } else {
+        return nullptr;
+    }
+
+    int slot = -1;
+    for (int i = 0; i < kMaxOpen && slot < 0; ++i)
+        if (!open_files[i]) slot = i;
+    if (slot < 0) return nullptr;  // too many open files
+
+    std::string real;
+    if (!resolve(name, real)) {
+        if (!create) return nullptr;
+        real = name;  // a new file gets the name as given
+    }
+    int fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    // Only plain files: a directory, fifo or device would not act like one.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (f.readable && !f.writable && st.st_size <= kSnapshotLimit) {
+        bool ok = read_all(fd, f.data, st.st_size);
+        ::close(fd);
+        if (!ok) return nullptr;
+        f.snapshot = true;
+    } else {
+        f.fd = fd;
+    }
+    DosFile* p = new DosFile(std::move(f));
+    open_files[slot] = p;
+    return p;
+}
+
+size_t dos_fread(void* buf, size_t size, size_t count, DosFile* f) {
+    if (!valid(f) || !f->readable || !buf || size == 0 || count == 0) return 0;
+    if (count > SIZE_MAX / size) return 0;
+    size_t want = size * count;
+    size_t got = 0;
+    if (f->snapshot) {
+        size_t len = f->data.size();
+        size_t pos = static_cast<size_t>(f->pos);
+        if (pos < len) {
+            got = std::min(want, len - pos);
+            std::memcpy(buf, f->data.data() + pos, got);
+        }
+    } else {
+        while (got < want) {
+            ssize_t r = ::pread(f->fd, static_cast<uint8_t*>(buf) + got, want - got,
+                                static_cast<off_t>(f->pos) + static_cast<off_t>(got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<size_t>(r);
+        }
+    }
+    f->pos += static_cast<long>(got);
+    return got / size;
+}
+
+size_t dos_fwrite(const void* buf, size_t size, size_t count, DosFile* f) {
+    if (!valid(f) || !f->writable || !buf || size == 0 || count == 0) return 0;
+    if (count > SIZE_MAX / size) return 0;
+    size_t want = size * count;
+    size_t done = 0;
+    if (f->append) {
+        // O_APPEND puts every write at the end, whatever the position.
+        while (done < want) {
+            ssize_t w = ::write(f->fd, static_cast<const uint8_t*>(buf) + done, want - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+        off_t end = ::lseek(f->fd, 0, SEEK_END);
+        if (end >= 0) f->pos = static_cast<long>(end);
+    } else {
+        while (done < want) {
+            ssize_t w = ::pwrite(f->fd, static_cast<const uint8_t*>(buf) + done, want - done,
+                                 static_cast<off_t>(f->pos) + static_cast<off_t>(done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+        f->pos += static_cast<long>(done);
+    }
+    return done / size;
+}
+
+int dos_fseek(DosFile* f, long offset, int whence) {
+    if (!valid(f)) return -1;
+    long base;
+    switch (whence) {
+    case 0: base = 0; break;
+    case 1: base = f->pos; break;
+    case 2:
+        if (f->snapshot) {
+            base = static_cast<long>(f->data.size());
+        } else {
+            struct stat st;
+            if (::fstat(f->fd, &st) != 0) return -1;
+            base = static_cast<long>(st.st_size);
+        }
+        break;
+    default: return -1;
+    }
+    long target;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return -1;
+    f->pos = target;
+    return 0;
+}
+
+long dos_ftell(DosFile* f) { return valid(f) ? f->pos : -1L; }
+
+int dos_fclose(DosFile* f) {
+    int slot;
+    if (!slot_of(f, slot)) return -1;
+    int rc = 0;
+    if (f->fd >= 0 && ::close(f->fd) != 0) rc = -1;
+    delete f;
+    open_files[slot] = nullptr;
+    return rc;
+}
+
+int dos_fcloseall() {
+    int n = 0;
+    for (DosFile*& f : open_files) {
+        if (!f) continue;
+        if (f->fd >= 0) ::close(f->fd);
+        delete f;
+        f = nullptr;
+        ++n;
+    }
+    return n;
+}
+
+int dos_remove(const char* name) {
+    std::string real;
+    if (!resolve(name, real)) return -1;
+    struct stat st;
+    if (::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    return ::unlink(real.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_rename(const char* from, const char* to) {
+    std::string real_from, real_to;
+    if (!resolve(from, real_from) || !dos_name_allowed(to)) return -1;
+    // As on DOS, renaming onto an existing file fails instead of replacing it;
+    // a change of case alone is allowed.
+    if (resolve(to, real_to) && real_to != real_from) return -1;
+    struct stat st;
+    if (::lstat(real_from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    return ::rename(real_from.c_str(), to) == 0 ? 0 : -1;
+}
+
+}  // namespace pc

@@ -1,0 +1,103 @@
+// The mouse driver behind int 0x33: services 0 (reset), 1 (show), 2 (hide),
+// 3 (read) and 4 (move). The pointer is drawn by the renderer over the
+// picture; here we only keep whether it is visible.
+#include "platform/mousedrv.h"
+
+#include "platform/video.h"
+
+namespace pc {
+namespace {
+
+MouseInstall installed = MouseInstall::Driver;
+int mx = 0, my = 0, mbuttons = 0;
+int hide_count = 1;      // the pointer shows only at 0
+bool was_reset = false;  // a program must reset the driver before it shows
+
+// What the vector of 0x33 points at: an iret, or the driver's first byte.
+const uint8_t iret_byte = 0xCF;
+const uint8_t driver_entry = 0x55;
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+void int33(MouseRegs& r) {
+    if (installed != MouseInstall::Driver) return;  // like an iret
+    switch (r.ax) {
+    case 0:
+        hide_count = 1;
+        mx = kScreenW / 2;
+        my = kScreenH / 2;
+        was_reset = true;
+        video_touch();
+        r.ax = static_cast<int16_t>(0xFFFF);
+        r.bx = 3;
+        break;
+    case 1:
+        if (hide_count > 0) {
+            --hide_count;
+            if (hide_count == 0) video_touch();
+        }
+        break;
+    case 2:
+        if (hide_count == 0) video_touch();
+        if (hide_count < 0x7FFF) ++hide_count;
+        break;
+    case 3:
+        r.bx = static_cast<int16_t>(mbuttons);
+        r.cx = static_cast<int16_t>(mx);
+        r.dx = static_cast<int16_t>(my);
+        break;
+    case 4:
+        mx = clamp(r.cx, 0, kScreenW - 1);
+        my = clamp(r.dx, 0, kScreenH - 1);
+        if (hide_count == 0) video_touch();
+        break;
+    default:
+        break;
+    }
+}
+
+const uint8_t* getvect_0x33() {
+    switch (installed) {
+    case MouseInstall::None: return nullptr;
+    case MouseInstall::IretOnly: return &iret_byte;
+    case MouseInstall::Driver: return &driver_entry;
+    }
+    return nullptr;
+}
+
+void mouse_hw_install(MouseInstall how) {
+    installed = how;
+    mouse_hw_reset();
+}
+
+MouseInstall mouse_hw_installed() { return installed; }
+
+void mouse_hw_set(int x, int y, int buttons) {
+    int nx = clamp(x, 0, kScreenW - 1), ny = clamp(y, 0, kScreenH - 1);
+    if ((nx != mx || ny != my) && mouse_pointer_visible()) video_touch();
+    mx = nx;
+    my = ny;
+    mbuttons = buttons & 7;
+}
+
+void mouse_hw_set_buttons(int buttons) { mbuttons = buttons & 7; }
+
+int mouse_hw_x() { return mx; }
+int mouse_hw_y() { return my; }
+int mouse_hw_buttons() { return mbuttons; }
+
+bool mouse_pointer_visible() {
+    return installed == MouseInstall::Driver && was_reset && hide_count == 0;
+}
+
+void mouse_hw_reset() {
+    mx = kScreenW / 2;
+    my = kScreenH / 2;
+    mbuttons = 0;
+    hide_count = 1;
+    was_reset = false;
+}
+
+}  // namespace pc

@@ -1,0 +1,40 @@
+// Program start and end. exit_program throws, so the end unwinds to
+// run_program and the caller (a test, or the process main) sees the status.
+#include "platform/program.h"
+
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/keyboard.h"
+#include "platform/mousedrv.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+
+namespace pc {
+
+void exit_program(int status) { throw ProgramExit{status}; }
+
+int run_program(int (*entry)()) {
+    int status = 0;
+    try {
+        status = entry();
+    } catch (const ProgramExit& e) {
+        status = e.status;
+    } catch (...) {
+        dos_fcloseall();
+        nosound();
+        throw;
+    }
+    dos_fcloseall();
+    nosound();
+    return status;
+}
+
+void reset_machine() {
+    dos_fcloseall();
+    key_reset();
+    mouse_hw_reset();
+    video_reset();
+    con_reset();
+}
+
+}  // namespace pc
