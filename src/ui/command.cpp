@@ -33,11 +33,16 @@ constexpr int kWaitPolls = 3000;
 
 // Text of the information area, cut at the right edge of the screen.
 void info_text(int x, int y, const char* s) {
-    char cut[game::kNoteBytes + 1];
-    int fit = x >= 0 && x < pc::kScreenW ? (pc::kScreenW - x) / 8 : 0;
-    if (fit > game::kNoteBytes) fit = game::kNoteBytes;
-    std::snprintf(cut, size_t(fit) + 1, "%s", s);
-    oty(x, y, x >= 0 && x < pc::kScreenW ? cut : s);
+    if (x < 0 || x >= pc::kScreenW) {
+        oty(x, y, s);  // skipped there
+        return;
+    }
+    char cut[kLineChars + 1];
+    const int fit = (pc::kScreenW - x) / 8;
+    int k = 0;
+    for (; k < fit && s[k] != '\0'; ++k) cut[k] = s[k];
+    cut[k] = '\0';
+    oty(x, y, cut);
 }
 
 // Where a note of more than 80 characters goes on to its second line: its
