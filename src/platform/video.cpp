@@ -1,0 +1,230 @@
+// The display adapter and the graphics-library operations on its surface.
+// Everything writes through plot(), which drops pixels off the screen, so no
+// coordinate a program passes can reach outside the surface.
+#include "platform/video.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/console.h"
+#include "platform/font.h"
+
+namespace pc {
+namespace {
+
+VideoState g_video;
+
+inline void plot(int x, int y, uint8_t c) {
+    if (unsigned(x) < unsigned(kScreenW) && unsigned(y) < unsigned(kScreenH)) {
+        g_video.pixels[y][x] = c;
+    }
+}
+
+void clear_text() {
+    for (auto& row : g_video.text) {
+        for (auto& cell : row) cell = TextCell{};
+    }
+}
+
+void clear_pixels() { std::memset(g_video.pixels, 0, sizeof g_video.pixels); }
+
+// The library's state as initgraph leaves it.
+void graphics_defaults() {
+    g_video.color = 15;
+    g_video.vp_left = 0;
+    g_video.vp_top = 0;
+    g_video.vp_right = kScreenW - 1;
+    g_video.vp_bottom = kScreenH - 1;
+    g_video.thickness = 1;
+    g_video.text_size = 1;
+}
+
+// One pixel of a 1-wide line, or its 3-wide column or row.
+inline void plot_wide(int x, int y, uint8_t c, bool wide, bool horizontal) {
+    plot(x, y, c);
+    if (!wide) return;
+    if (horizontal) {
+        plot(x, y - 1, c);
+        plot(x, y + 1, c);
+    } else {
+        plot(x - 1, y, c);
+        plot(x + 1, y, c);
+    }
+}
+
+}  // namespace
+
+const VideoState& video() { return g_video; }
+VideoState& video_mut() { return g_video; }
+void video_touch() { ++g_video.generation; }
+
+void video_reset() {
+    g_video.mode = VideoMode::Text;
+    clear_pixels();
+    clear_text();
+    graphics_defaults();
+    video_touch();
+}
+
+// Setting a video mode clears the new screen and, as the BIOS mode set does,
+// puts the console cursor home.
+void initgraph(int* driver, int* mode, const char*) {
+    if (driver) *driver = 9;
+    if (mode) *mode = 1;
+    g_video.mode = VideoMode::Graphics;
+    clear_pixels();
+    graphics_defaults();
+    con_gotoxy(1, 1);
+    video_touch();
+}
+
+void closegraph() {
+    g_video.mode = VideoMode::Text;
+    clear_text();
+    clear_pixels();
+    graphics_defaults();
+    con_gotoxy(1, 1);
+    video_touch();
+}
+
+void cleardevice() {
+    clear_pixels();
+    video_touch();
+}
+
+// Without clipping the viewport only moves the origin of later drawing and
+// names the rectangle clearviewport clears. The rectangle is kept as given:
+// one that is reversed or off the screen makes clearviewport clear only what
+// of it lies on the screen, never more.
+void setviewport(int left, int top, int right, int bottom, int) {
+    g_video.vp_left = left;
+    g_video.vp_top = top;
+    g_video.vp_right = right;
+    g_video.vp_bottom = bottom;
+}
+
+void clearviewport() {
+    int l = g_video.vp_left < 0 ? 0 : g_video.vp_left;
+    int t = g_video.vp_top < 0 ? 0 : g_video.vp_top;
+    int r = g_video.vp_right >= kScreenW ? kScreenW - 1 : g_video.vp_right;
+    int b = g_video.vp_bottom >= kScreenH ? kScreenH - 1 : g_video.vp_bottom;
+    if (l <= r) {
+        for (int y = t; y <= b; ++y) std::memset(&g_video.pixels[y][l], 0, size_t(r - l + 1));
+    }
+    video_touch();
+}
+
+void setcolor(int color) { g_video.color = color & 15; }
+int getcolor() { return g_video.color; }
+
+// Only the solid style exists here; thickness is 1 (normal) or 3 (thick),
+// any other value is refused and the old one kept.
+void setlinestyle(int, unsigned, int thickness) {
+    if (thickness == 1 || thickness == 3) g_video.thickness = thickness;
+}
+
+// The default bitmap font only; sizes below 1 count as 1, above 10 as 10.
+void settextstyle(int, int, int size) {
+    g_video.text_size = size < 1 ? 1 : size > 10 ? 10 : size;
+}
+
+// Bresenham with both end points. The line is always walked from its end
+// with the smaller major coordinate, so a line and its reverse give the same
+// pixels. A 3-wide line adds the neighbours across the major axis; a line at
+// exactly 45 degrees counts as mostly horizontal (neighbours above and
+// below). A zero-length 3-wide line is a 3 x 3 block.
+void line(int x1, int y1, int x2, int y2) {
+    const uint8_t c = uint8_t(g_video.color);
+    const bool wide = g_video.thickness == 3;
+    x1 += g_video.vp_left;
+    x2 += g_video.vp_left;
+    y1 += g_video.vp_top;
+    y2 += g_video.vp_top;
+    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    if (dx == 0 && dy == 0) {
+        if (wide) {
+            for (int oy = -1; oy <= 1; ++oy) {
+                for (int ox = -1; ox <= 1; ++ox) plot(x1 + ox, y1 + oy, c);
+            }
+        } else {
+            plot(x1, y1, c);
+        }
+        video_touch();
+        return;
+    }
+    if (dx >= dy) {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int sy = y2 > y1 ? 1 : -1;
+        int err = 2 * dy - dx;
+        for (int x = x1, y = y1; x <= x2; ++x) {
+            plot_wide(x, y, c, wide, true);
+            if (err > 0) {
+                y += sy;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+        }
+    } else {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int sx = x2 > x1 ? 1 : -1;
+        int err = 2 * dx - dy;
+        for (int y = y1, x = x1; y <= y2; ++y) {
+            plot_wide(x, y, c, wide, false);
+            if (err > 0) {
+                x += sx;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+        }
+    }
+    video_touch();
+}
+
+void putpixel(int x, int y, int color) {
+    plot(x + g_video.vp_left, y + g_video.vp_top, uint8_t(color & 15));
+    video_touch();
+}
+
+int getpixel(int x, int y) {
+    x += g_video.vp_left;
+    y += g_video.vp_top;
+    if (unsigned(x) >= unsigned(kScreenW) || unsigned(y) >= unsigned(kScreenH)) return 0;
+    return g_video.pixels[y][x];
+}
+
+// Set font bits take the current colour, clear bits leave the surface alone.
+// A character is 8 x size pixels wide; what falls off the screen is dropped.
+void outtextxy(int x, int y, const char* text) {
+    if (!text) return;
+    const uint8_t c = uint8_t(g_video.color);
+    const int size = g_video.text_size;
+    const int step = 8 * size;
+    x += g_video.vp_left;
+    y += g_video.vp_top;
+    if (y >= kScreenH || y + step <= 0) return;
+    for (const char* p = text; *p && x < kScreenW; ++p, x += step) {
+        if (x + step <= 0) continue;
+        const uint8_t* g = glyph8x8(uint8_t(*p));
+        for (int row = 0; row < 8; ++row) {
+            const uint8_t bits = g[row];
+            if (!bits) continue;
+            for (int col = 0; col < 8; ++col) {
+                if (!(bits & (0x80 >> col))) continue;
+                const int px = x + col * size, py = y + row * size;
+                for (int by = 0; by < size; ++by) {
+                    for (int bx = 0; bx < size; ++bx) plot(px + bx, py + by, c);
+                }
+            }
+        }
+    }
+    video_touch();
+}
+
+}  // namespace pc
