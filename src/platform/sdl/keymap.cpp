@@ -1,0 +1,119 @@
+// Scan codes are set 1, as the BIOS buffer holds them after int 16h
+// service 0 translated them (so the grey keys look like the keypad ones).
+#include "platform/sdl/keymap.h"
+
+#include "platform/keyboard.h"
+
+namespace pc::sdl {
+namespace {
+
+struct Printable {
+    SDL_Scancode sc;
+    char plain, shifted;
+};
+
+// Keys that type a character, with what they type unshifted and shifted.
+constexpr Printable kPrintable[] = {
+    {SDL_SCANCODE_1, '1', '!'}, {SDL_SCANCODE_2, '2', '@'}, {SDL_SCANCODE_3, '3', '#'},
+    {SDL_SCANCODE_4, '4', '$'}, {SDL_SCANCODE_5, '5', '%'}, {SDL_SCANCODE_6, '6', '^'},
+    {SDL_SCANCODE_7, '7', '&'}, {SDL_SCANCODE_8, '8', '*'}, {SDL_SCANCODE_9, '9', '('},
+    {SDL_SCANCODE_0, '0', ')'}, {SDL_SCANCODE_MINUS, '-', '_'},
+    {SDL_SCANCODE_EQUALS, '=', '+'}, {SDL_SCANCODE_LEFTBRACKET, '[', '{'},
+    {SDL_SCANCODE_RIGHTBRACKET, ']', '}'}, {SDL_SCANCODE_BACKSLASH, '\\', '|'},
+    {SDL_SCANCODE_NONUSBACKSLASH, '\\', '|'}, {SDL_SCANCODE_SEMICOLON, ';', ':'},
+    {SDL_SCANCODE_APOSTROPHE, '\'', '"'}, {SDL_SCANCODE_GRAVE, '`', '~'},
+    {SDL_SCANCODE_COMMA, ',', '<'}, {SDL_SCANCODE_PERIOD, '.', '>'},
+    {SDL_SCANCODE_SLASH, '/', '?'}, {SDL_SCANCODE_SPACE, ' ', ' '},
+};
+
+// Set 1 scan codes of the letters a to z.
+constexpr uint8_t kLetterScan[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
+};
+
+struct Keypad {
+    SDL_Scancode sc;
+    uint16_t digit;  // with Num Lock on
+    uint16_t move;   // with Num Lock off; 0 when the key gives nothing
+};
+
+constexpr Keypad kKeypad[] = {
+    {SDL_SCANCODE_KP_1, 0x4F31, 0x4F00}, {SDL_SCANCODE_KP_2, 0x5032, 0x5000},
+    {SDL_SCANCODE_KP_3, 0x5133, 0x5100}, {SDL_SCANCODE_KP_4, 0x4B34, 0x4B00},
+    {SDL_SCANCODE_KP_5, 0x4C35, 0},      {SDL_SCANCODE_KP_6, 0x4D36, 0x4D00},
+    {SDL_SCANCODE_KP_7, 0x4737, 0x4700}, {SDL_SCANCODE_KP_8, 0x4838, 0x4800},
+    {SDL_SCANCODE_KP_9, 0x4939, 0x4900}, {SDL_SCANCODE_KP_0, 0x5230, 0x5200},
+    {SDL_SCANCODE_KP_PERIOD, 0x532E, 0x5300},
+};
+
+struct Fixed {
+    SDL_Scancode sc;
+    uint16_t code;
+};
+
+// Keys whose code does not depend on Shift or Num Lock.
+constexpr Fixed kFixed[] = {
+    {SDL_SCANCODE_RETURN, key::Enter},     {SDL_SCANCODE_KP_ENTER, key::Enter},
+    {SDL_SCANCODE_BACKSPACE, key::Backspace}, {SDL_SCANCODE_ESCAPE, key::Escape},
+    {SDL_SCANCODE_UP, key::Up},            {SDL_SCANCODE_DOWN, key::Down},
+    {SDL_SCANCODE_LEFT, key::Left},        {SDL_SCANCODE_RIGHT, key::Right},
+    {SDL_SCANCODE_HOME, 0x4700},           {SDL_SCANCODE_END, 0x4F00},
+    {SDL_SCANCODE_PAGEUP, 0x4900},         {SDL_SCANCODE_PAGEDOWN, 0x5100},
+    {SDL_SCANCODE_INSERT, 0x5200},         {SDL_SCANCODE_DELETE, 0x5300},
+    {SDL_SCANCODE_KP_DIVIDE, 0x352F},      {SDL_SCANCODE_KP_MULTIPLY, 0x372A},
+    {SDL_SCANCODE_KP_MINUS, 0x4A2D},       {SDL_SCANCODE_KP_PLUS, 0x4E2B},
+};
+
+uint16_t function_key(SDL_Scancode sc, bool shift) {
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+        int n = sc - SDL_SCANCODE_F1;
+        return static_cast<uint16_t>(((shift ? 0x54 : 0x3B) + n) << 8);
+    }
+    if (sc == SDL_SCANCODE_F11) return shift ? 0x8700 : 0x8500;
+    if (sc == SDL_SCANCODE_F12) return shift ? 0x8800 : 0x8600;
+    return 0;
+}
+
+}  // namespace
+
+uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
+    const bool shift = mod & KMOD_SHIFT;
+    const bool ctrl = mod & KMOD_CTRL;
+    const bool alt = mod & KMOD_ALT;
+    const bool caps = mod & KMOD_CAPS;
+    const bool num = mod & KMOD_NUM;
+
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+        int i = sc - SDL_SCANCODE_A;
+        uint16_t scan = static_cast<uint16_t>(kLetterScan[i] << 8);
+        if (alt) return scan;
+        if (ctrl) return static_cast<uint16_t>(scan | (i + 1));
+        char c = static_cast<char>((shift != caps ? 'A' : 'a') + i);
+        return key_code_for_char(c);
+    }
+    if (uint16_t f = function_key(sc, shift)) return (ctrl || alt) ? 0 : f;
+
+    if (sc == SDL_SCANCODE_TAB) {
+        if (ctrl || alt) return 0;
+        return shift ? 0x0F00 : key::Tab;
+    }
+    if (ctrl && !alt) {
+        // The few Ctrl combinations outside the letters that carry a code.
+        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return 0x1C0A;
+        if (sc == SDL_SCANCODE_BACKSPACE) return 0x0E7F;
+        if (sc == SDL_SCANCODE_ESCAPE) return key::Escape;
+        return 0;
+    }
+    if (alt) return 0;
+
+    for (const Fixed& f : kFixed)
+        if (f.sc == sc) return f.code;
+    for (const Keypad& k : kKeypad)
+        if (k.sc == sc) return (num != shift) ? k.digit : k.move;  // Shift inverts Num Lock
+    for (const Printable& p : kPrintable)
+        if (p.sc == sc) return key_code_for_char(shift ? p.shifted : p.plain);
+    return 0;
+}
+
+}  // namespace pc::sdl

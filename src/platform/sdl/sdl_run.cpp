@@ -1,0 +1,358 @@
+// The window backend. The program runs on the main thread and calls into
+// the backend whenever it polls or waits; that is where desktop events are
+// turned into key codes and mouse state, and where the picture is presented
+// (only when it changed, and no more often than the display refreshes).
+#include "platform/sdl/sdl_run.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/mousedrv.h"
+#include "platform/program.h"
+#include "platform/render.h"
+#include "platform/settings.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/view.h"
+#include "platform/video.h"
+
+namespace pc::sdl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Whole milliseconds from now until t, rounded up so a wait never ends early.
+int ms_until(Clock::time_point now, Clock::time_point t) {
+    if (t <= now) return 0;
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
+    auto ms = (us + 999) / 1000;
+    return ms > 1000000 ? 1000000 : static_cast<int>(ms);
+}
+
+int sdl_buttons_to_bios(Uint32 state) {
+    int b = 0;
+    if (state & SDL_BUTTON_LMASK) b |= 1;
+    if (state & SDL_BUTTON_RMASK) b |= 2;
+    if (state & SDL_BUTTON_MMASK) b |= 4;
+    return b;
+}
+
+int bios_button_bit(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+// "navik000.png", "navik001.png", ...: the first name not yet taken.
+std::string next_screenshot_name() {
+    char name[32];
+    for (int n = 0; n < 1000; ++n) {
+        std::snprintf(name, sizeof name, "navik%03d.png", n);
+        std::error_code ec;
+        if (!std::filesystem::exists(name, ec) && !ec) return name;
+    }
+    return {};
+}
+
+class WindowBackend final : public Backend {
+public:
+    WindowBackend(SDL_Window* win, SDL_Renderer* ren, SDL_Texture* tex, bool aspect_4_3,
+                  bool audio)
+        : win_(win), ren_(ren), tex_(tex), aspect_4_3_(aspect_4_3), speaker_(audio),
+          start_(Clock::now()) {
+        SDL_DisplayMode mode;
+        int hz = 60;
+        if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(win)), &mode) == 0 &&
+            mode.refresh_rate > 0)
+            hz = mode.refresh_rate;
+        frame_ = std::chrono::microseconds(1000000 / hz);
+        fed_x_ = mouse_hw_x();
+        fed_y_ = mouse_hw_y();
+    }
+
+    void poll() override {
+        drain();
+        present_if_due();
+    }
+
+    void sleep_ms(uint32_t ms) override {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        poll();
+        for (;;) {
+            auto now = Clock::now();
+            if (now >= deadline) break;
+            wait_event(std::max(1, ms_until(now, wake_time(deadline))));
+            present_if_due();
+        }
+    }
+
+    void wait_input() override {
+        input_seen_ = false;
+        poll();
+        while (!input_seen_) {
+            // Nothing to show and nothing typed: sleep until the desktop
+            // sends something, waking now and then all the same.
+            auto now = Clock::now();
+            wait_event(std::max(1, ms_until(now, wake_time(now + std::chrono::milliseconds(250)))));
+            present_if_due();
+        }
+    }
+
+    void wait_fd_or_input(int fd, int timeout_ms) override {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
+        input_seen_ = false;
+        poll();
+        while (!input_seen_) {
+            auto now = Clock::now();
+            if (now >= deadline) break;
+            // The fd and the window cannot be waited for together, so take
+            // turns in short slices.
+            int slice = std::clamp(ms_until(now, wake_time(deadline)), 1, 10);
+            if (fd >= 0) {
+                struct pollfd p {fd, POLLIN, 0};
+                int r = ::poll(&p, 1, slice);
+                if (r > 0) return;
+                poll();
+            } else {
+                wait_event(slice);
+                present_if_due();
+            }
+        }
+    }
+
+    uint64_t now_ms() override {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count());
+    }
+
+    void tone(unsigned hz) override { speaker_.tone(hz); }
+
+private:
+    // Until the deadline, or the next frame when there is something to show.
+    Clock::time_point wake_time(Clock::time_point deadline) const {
+        return dirty() ? std::min(deadline, next_frame_) : deadline;
+    }
+
+    void wait_event(int timeout_ms) {
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, timeout_ms)) {
+            handle(ev);
+            drain();
+        }
+    }
+
+    void drain() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev);
+        sync_pointer();
+    }
+
+    void handle(const SDL_Event& ev) {
+        switch (ev.type) {
+        case SDL_QUIT: exit_program(0);
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED: force_ = true; break;
+            default: break;
+            }
+            break;
+        case SDL_KEYDOWN: key_down(ev.key); break;
+        case SDL_MOUSEMOTION: feed_mouse(ev.motion.x, ev.motion.y, sdl_buttons_to_bios(ev.motion.state)); break;
+        case SDL_MOUSEBUTTONDOWN:
+            feed_mouse(ev.button.x, ev.button.y, buttons_ | bios_button_bit(ev.button.button));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            feed_mouse(ev.button.x, ev.button.y, buttons_ & ~bios_button_bit(ev.button.button));
+            break;
+        default: break;
+        }
+    }
+
+    void key_down(const SDL_KeyboardEvent& k) {
+        const SDL_Scancode sc = k.keysym.scancode;
+        const uint16_t mod = k.keysym.mod;
+        // The window's own keys never reach the program.
+        if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
+            if (!k.repeat) toggle_fullscreen();
+            return;
+        }
+        if (sc == SDL_SCANCODE_F12) {
+            if (!k.repeat) {
+                std::string name = next_screenshot_name();
+                if (!name.empty()) screenshot_png(name.c_str());
+            }
+            return;
+        }
+        if (uint16_t code = bios_code(sc, mod)) {
+            key_push(code);
+            input_seen_ = true;
+        }
+    }
+
+    void toggle_fullscreen() {
+        bool full = SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        force_ = true;
+    }
+
+    Rect window_rect() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(win_, &w, &h);
+        return picture_rect(w, h, aspect_4_3_);
+    }
+
+    void feed_mouse(int wx, int wy, int buttons) {
+        int sx, sy;
+        area_to_screen(window_rect(), wx, wy, &sx, &sy);
+        buttons_ = buttons;
+        mouse_hw_set(sx, sy, buttons);
+        fed_x_ = mouse_hw_x();
+        fed_y_ = mouse_hw_y();
+        input_seen_ = true;
+    }
+
+    // The driver moved the pointer itself (a reset or service 4): bring the
+    // desktop pointer there too, so the next motion continues from it. Only
+    // while the desktop pointer is over the window.
+    void sync_pointer() {
+        if (mouse_hw_x() == fed_x_ && mouse_hw_y() == fed_y_) return;
+        fed_x_ = mouse_hw_x();
+        fed_y_ = mouse_hw_y();
+        if (SDL_GetMouseFocus() != win_) return;
+        int wx, wy;
+        screen_to_area(window_rect(), fed_x_, fed_y_, &wx, &wy);
+        SDL_WarpMouseInWindow(win_, wx, wy);
+    }
+
+    bool dirty() const {
+        return force_ || video().generation != shown_generation_ ||
+               mouse_pointer_visible() != shown_pointer_;
+    }
+
+    void present_if_due() {
+        if (!dirty()) return;
+        auto now = Clock::now();
+        if (now < next_frame_) return;
+        present();
+        next_frame_ = std::max(next_frame_ + frame_, now);
+        if (next_frame_ < now + frame_ / 2) next_frame_ = now + frame_;
+    }
+
+    void present() {
+        const bool pointer = mouse_pointer_visible();
+        shown_generation_ = video().generation;
+        force_ = false;
+        if (pointer != shown_pointer_ || !cursor_set_) {
+            // The emulated arrow is drawn into the picture; showing the
+            // desktop's as well would give two pointers.
+            SDL_ShowCursor(pointer ? SDL_DISABLE : SDL_ENABLE);
+            cursor_set_ = true;
+        }
+        shown_pointer_ = pointer;
+        render_rgb(rgb_, true);
+        SDL_UpdateTexture(tex_, nullptr, rgb_.data(), kScreenW * 3);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(ren_, &w, &h);
+        Rect r = picture_rect(w, h, aspect_4_3_);
+        SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+        SDL_RenderClear(ren_);
+        SDL_RenderCopy(ren_, tex_, nullptr, &dst);
+        SDL_RenderPresent(ren_);
+    }
+
+    SDL_Window* win_;
+    SDL_Renderer* ren_;
+    SDL_Texture* tex_;
+    bool aspect_4_3_;
+    Speaker speaker_;
+    Clock::time_point start_;
+    Clock::duration frame_{};
+    Clock::time_point next_frame_{};
+    uint64_t shown_generation_ = ~uint64_t{0};
+    bool shown_pointer_ = false;
+    bool cursor_set_ = false;
+    bool force_ = true;
+    bool input_seen_ = false;
+    int buttons_ = 0;
+    int fed_x_ = 0, fed_y_ = 0;
+    std::vector<uint8_t> rgb_;
+};
+
+// Everything SDL hands out, given back in order however the program ends.
+struct Session {
+    SDL_Window* win = nullptr;
+    SDL_Renderer* ren = nullptr;
+    SDL_Texture* tex = nullptr;
+    ~Session() {
+        if (tex) SDL_DestroyTexture(tex);
+        if (ren) SDL_DestroyRenderer(ren);
+        if (win) SDL_DestroyWindow(win);
+        SDL_Quit();
+    }
+};
+
+// Puts the quiet backend back however run_in_window is left.
+struct BackendGuard {
+    explicit BackendGuard(Backend* b) { set_backend(b); }
+    ~BackendGuard() { set_backend(nullptr); }
+};
+
+MouseInstall install_mode(int setting) {
+    switch (setting) {
+    case 0: return MouseInstall::None;
+    case 1: return MouseInstall::IretOnly;
+    default: return MouseInstall::Driver;
+    }
+}
+
+}  // namespace
+
+int run_in_window(const char* title, int (*entry)()) {
+    settings_load_from_env();
+    const Settings& s = settings();
+    mouse_hw_install(install_mode(s.mouse));
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // An idle map may stay on screen for hours; let the screen saver run.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", title, SDL_GetError());
+        return 1;
+    }
+    Session session;
+    int w, h;
+    window_size(s.scale, s.aspect_4_3, &w, &h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    session.win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (session.win) session.ren = SDL_CreateRenderer(session.win, -1, 0);
+    if (session.ren)
+        session.tex = SDL_CreateTexture(session.ren, SDL_PIXELFORMAT_RGB24,
+                                        SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH);
+    if (!session.tex) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", title, SDL_GetError());
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(session.win, kScreenW / 4, kScreenH / 4);
+
+    WindowBackend window(session.win, session.ren, session.tex, s.aspect_4_3, s.audio);
+    BackendGuard guard(&window);
+    window.poll();
+    return run_program(entry);
+}
+
+}  // namespace pc::sdl
