@@ -1,11 +1,358 @@
+// The command interpreter, for a program word, optional arguments and an
+// optional "> target". No shell is involved: the word can only name a
+// program, found beside the running executable (or in NAVIK_BIN) or on PATH.
+// While the child runs, its output shows on our console and the lines typed
+// on our keyboard reach its stdin.
 #include "platform/command.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+
+extern char** environ;
 
 namespace pc {
+namespace {
 
-int dos_system(const char*) {
-    con_write("Bad command or file name\n");
+pid_t running_child = 0;
+constexpr size_t kMaxLine = 127;  // the DOS line buffer
+
+struct Parsed {
+    std::vector<std::string> words;  // program word, then arguments
+    std::string target;              // after ">", empty when none
+    bool append = false;             // ">>"
+    bool ok = true;
+};
+
+Parsed parse(const char* line) {
+    Parsed p;
+    std::vector<std::string> tokens;
+    std::string cur;
+    auto flush = [&] {
+        if (!cur.empty()) tokens.push_back(cur);
+        cur.clear();
+    };
+    for (const char* s = line; *s; ++s) {
+        if (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n') {
+            flush();
+        } else if (*s == '>') {
+            flush();
+            if (s[1] == '>') {
+                tokens.push_back(">>");
+                ++s;
+            } else {
+                tokens.push_back(">");
+            }
+        } else {
+            cur += *s;
+        }
+    }
+    flush();
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] == ">" || tokens[i] == ">>") {
+            // Exactly one target, once, after the program word.
+            if (p.words.empty() || !p.target.empty() || i + 1 >= tokens.size() ||
+                tokens[i + 1] == ">" || tokens[i + 1] == ">>") {
+                p.ok = false;
+                return p;
+            }
+            p.append = tokens[i] == ">>";
+            p.target = tokens[++i];
+        } else {
+            p.words.push_back(tokens[i]);
+        }
+    }
+    return p;
+}
+
+bool is_program(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// dir/word, or a file in dir whose name differs from word only in case.
+bool find_in(const std::string& dir, const std::string& word, std::string& out) {
+    if (dir.empty()) return false;
+    std::string exact = dir + "/" + word;
+    if (is_program(exact)) {
+        out = exact;
+        return true;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    std::string best;
+    while (dirent* e = ::readdir(d)) {
+        if (strcasecmp(e->d_name, word.c_str()) != 0) continue;
+        std::string cand = dir + "/" + e->d_name;
+        if (is_program(cand) && (best.empty() || cand < best)) best = cand;
+    }
+    ::closedir(d);
+    if (best.empty()) return false;
+    out = best;
+    return true;
+}
+
+std::string own_folder() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    buf[n] = 0;
+    char* slash = std::strrchr(buf, '/');
+    if (!slash) return {};
+    *slash = 0;
+    return buf;
+}
+
+bool find_program(const std::string& word, std::string& out) {
+    if (!dos_name_allowed(word.c_str())) return false;
+    if (const char* bin = std::getenv("NAVIK_BIN"); bin && *bin && find_in(bin, word, out)) return true;
+    if (find_in(own_folder(), word, out)) return true;
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string all(path);
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        std::string dir = all.substr(start, end - start);
+        // An empty entry would mean the current directory: not searched,
+        // so a file in the game folder cannot pose as a program.
+        if (!dir.empty() && dir[0] == '/' && find_in(dir, word, out)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+int open_target(const Parsed& p) {
+    if (is_printer_device(p.target.c_str()))
+        return ::open(printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (!dos_name_allowed(p.target.c_str())) return -1;
+    char real[256];
+    std::string name = dos_resolve(p.target.c_str(), real, sizeof real) ? real : p.target;
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (p.append ? O_APPEND : O_TRUNC);
+    int fd = ::open(name.c_str(), flags | O_NONBLOCK, 0644);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Ends a child that is still running when we unwind (the script ran out
+// while the child waited), and always reaps it.
+struct ChildGuard {
+    pid_t pid = 0;
+    bool reaped = false;
+    int fds[3] = {-1, -1, -1};
+    struct sigaction old_pipe {};
+    bool pipe_saved = false;
+
+    ~ChildGuard() {
+        for (int& fd : fds) close_fd(fd);
+        if (pid > 0 && !reaped) {
+            ::kill(pid, SIGTERM);
+            int status;
+            for (int i = 0; i < 100; ++i) {
+                if (::waitpid(pid, &status, WNOHANG) == pid) {
+                    reaped = true;
+                    break;
+                }
+                struct timespec ts = {0, 10 * 1000 * 1000};
+                ::nanosleep(&ts, nullptr);
+            }
+            if (!reaped) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+            }
+        }
+        running_child = 0;
+        if (pipe_saved) ::sigaction(SIGPIPE, &old_pipe, nullptr);
+    }
+};
+
+// Child output goes to the console; a CR LF pair shows as one line end.
+struct OutputFilter {
+    bool pending_cr = false;
+    void put(char c) {
+        if (pending_cr) {
+            pending_cr = false;
+            if (c != '\n') con_putc('\r');
+        }
+        if (c == '\r') {
+            pending_cr = true;
+            return;
+        }
+        con_putc(c);
+    }
+    void flush() {
+        if (pending_cr) con_putc('\r');
+        pending_cr = false;
+    }
+};
+
+void write_all(int fd, const std::string& s) {
+    size_t done = 0;
+    while (fd >= 0 && done < s.size()) {
+        ssize_t w = ::write(fd, s.data() + done, s.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;  // the child closed its input: the line is lost
+        done += static_cast<size_t>(w);
+    }
+}
+
+}  // namespace
+
+int dos_child_pid() { return static_cast<int>(running_child); }
+
+int dos_system(const char* command_line) {
+    if (!command_line) return 1;
+    Parsed p = parse(command_line);
+    if (p.ok && p.words.empty() && p.target.empty()) return 0;  // an empty line does nothing
+    std::string program;
+    if (!p.ok || p.words.empty() || !find_program(p.words[0], program)) {
+        con_write("Bad command or file name\n");
+        return 1;
+    }
+
+    ChildGuard g;
+    int in_pipe[2], out_pipe[2];
+    int target = -1;
+    if (!p.target.empty()) {
+        target = open_target(p);
+        if (target < 0) {
+            con_write("File creation error\n");
+            return 1;
+        }
+    }
+    g.fds[2] = target;
+    if (::pipe2(in_pipe, O_CLOEXEC) != 0) return 1;
+    g.fds[0] = in_pipe[1];
+    int child_in = in_pipe[0];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+        ::close(child_in);
+        return 1;
+    }
+    g.fds[1] = out_pipe[0];
+    int child_out = out_pipe[1];
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, child_in, 0);
+    posix_spawn_file_actions_adddup2(&fa, target >= 0 ? target : child_out, 1);
+    posix_spawn_file_actions_adddup2(&fa, child_out, 2);
+    std::vector<char*> argv;
+    std::string argv0 = p.words[0];
+    argv.push_back(argv0.data());
+    for (size_t i = 1; i < p.words.size(); ++i) argv.push_back(p.words[i].data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(child_in);
+    ::close(child_out);
+    close_fd(g.fds[2]);
+    if (rc != 0) {
+        con_write("Bad command or file name\n");
+        return 1;
+    }
+    g.pid = pid;
+    running_child = pid;
+
+    // A child that ends before reading its input must not kill us.
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    g.pipe_saved = ::sigaction(SIGPIPE, &ign, &g.old_pipe) == 0;
+
+    int out_fd = g.fds[1];
+    ::fcntl(out_fd, F_SETFL, ::fcntl(out_fd, F_GETFL) | O_NONBLOCK);
+    OutputFilter filter;
+    std::string line;
+    bool out_open = true;
+    bool exited = false;
+    int status = 0;
+    for (;;) {
+        // Show everything the child has written so far.
+        while (out_open) {
+            char buf[4096];
+            ssize_t n = ::read(out_fd, buf, sizeof buf);
+            if (n > 0) {
+                for (ssize_t i = 0; i < n; ++i) filter.put(buf[i]);
+                continue;
+            }
+            if (n == 0) {
+                out_open = false;
+                filter.flush();
+            } else if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (!exited) {
+            pid_t w = ::waitpid(pid, &status, WNOHANG);
+            if (w == pid) {
+                exited = true;
+                g.reaped = true;
+                running_child = 0;
+                continue;  // one more look at its last output
+            }
+        }
+        // Done once it has ended and said all it had to say; a grandchild
+        // that keeps the pipe open does not hold us.
+        if (exited) break;
+
+        // Local line editing: the child sees a line when Enter is pressed.
+        uint16_t code;
+        while (key_pop(code)) {
+            uint8_t ch = static_cast<uint8_t>(code & 0xFF);
+            if (ch == '\r') {
+                con_putc('\n');
+                write_all(g.fds[0], line + "\n");
+                line.clear();
+            } else if (ch == '\b') {
+                if (!line.empty()) {
+                    line.pop_back();
+                    con_write("\b \b");
+                }
+            } else if (ch == 0x1B) {
+                for (size_t i = 0; i < line.size(); ++i) con_write("\b \b");
+                line.clear();
+            } else if (ch >= 0x20 && ch != 0x7F && line.size() < kMaxLine) {
+                line += static_cast<char>(ch);
+                con_putc(static_cast<char>(ch));
+            }
+        }
+        backend().wait_fd_or_input(out_open ? out_fd : -1, 50);
+    }
+    filter.flush();
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return 1;
 }
 

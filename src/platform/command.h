@@ -10,4 +10,8 @@ namespace pc {
 // that cannot be found writes "Bad command or file name" and gives 1.
 int dos_system(const char* command_line);
 
+// The process id of the child dos_system is waiting for, or 0. The scripted
+// backend uses it to tell a child that waits for input from a busy one.
+int dos_child_pid();
+
 }  // namespace pc

@@ -30,6 +30,12 @@ void key_push(uint16_t code) {
     ++count;
 }
 
+bool key_pop(uint16_t& code) {
+    if (count == 0) return false;
+    code = pop();
+    return true;
+}
+
 bool key_queue_empty() { return count == 0; }
 
 void key_reset() {

@@ -16,6 +16,7 @@ int getch_noecho();         // one character without echo; an extended key reads
 
 // Machine side: backends push what the user typed.
 void key_push(uint16_t code);
+bool key_pop(uint16_t& code);   // takes the next code without polling the backend
 bool key_queue_empty();
 void key_reset();
 

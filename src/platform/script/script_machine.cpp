@@ -1,0 +1,416 @@
+// The scripted headless machine: a virtual clock, input from a script, PNG
+// screenshots. Script events stand on one timeline in virtual milliseconds;
+// they are applied whenever the program waits or polls and their time has
+// come. A run ends when the program ends, when the script is used up and the
+// program waits for more, or when the virtual budget is spent, so nothing
+// driven by a script can hang.
+#include <poll.h>
+#include <strings.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/command.h"
+#include "platform/dosfile.h"
+#include "platform/keyboard.h"
+#include "platform/mousedrv.h"
+#include "platform/program.h"
+#include "platform/render.h"
+#include "platform/speaker.h"
+#include "platform/timer.h"
+#include "platform/script/script_run.h"
+
+namespace pc::script {
+namespace {
+
+enum class Kind { Key, Mouse, Down, Up, Shot };
+
+struct Event {
+    uint64_t at = 0;
+    Kind kind = Kind::Key;
+    uint16_t code = 0;       // Key
+    int x = 0, y = 0;        // Mouse
+    int button = 0;          // Down, Up: the button bit
+    std::string file;        // Shot
+    int line = 0;
+};
+
+// A shot waits for typed keys to be read, so it shows their effect; but not
+// longer than this, in case the program never reads them.
+constexpr uint64_t kShotHoldMs = 1000;
+// Real time a quiet child gets before it counts as waiting for input.
+constexpr int kChildQuietMs = 50;
+// A click holds the button down this long.
+constexpr uint64_t kClickMs = 100;
+
+struct EndOfRun {
+    RunEnd end;
+};
+
+std::vector<Tone> tones;
+std::vector<std::string> shots;
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool parse_uint(const std::string& s, uint64_t& v) {
+    if (s.empty() || s.size() > 12) return false;
+    v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+bool parse_int(const std::string& s, int& v) {
+    uint64_t u;
+    bool neg = !s.empty() && s[0] == '-';
+    if (!parse_uint(neg ? s.substr(1) : s, u) || u > 100000) return false;
+    v = neg ? -static_cast<int>(u) : static_cast<int>(u);
+    return true;
+}
+
+bool key_by_name(const std::string& name, uint16_t& code) {
+    struct Named {
+        const char* name;
+        uint16_t code;
+    };
+    static const Named named[] = {
+        {"enter", key::Enter}, {"esc", key::Escape}, {"escape", key::Escape},
+        {"backspace", key::Backspace}, {"tab", key::Tab}, {"space", 0x3920},
+        {"up", key::Up}, {"down", key::Down}, {"left", key::Left}, {"right", key::Right},
+        {"home", 0x4700}, {"end", 0x4F00}, {"pgup", 0x4900}, {"pgdn", 0x5100},
+        {"ins", 0x5200}, {"del", 0x5300},
+        {"f1", 0x3B00}, {"f2", 0x3C00}, {"f3", 0x3D00}, {"f4", 0x3E00}, {"f5", 0x3F00},
+        {"f6", 0x4000}, {"f7", 0x4100}, {"f8", 0x4200}, {"f9", 0x4300}, {"f10", 0x4400},
+        // The keypad with Num Lock on: the digit, with the keypad's scan code.
+        {"kp7", 0x4737}, {"kp8", 0x4838}, {"kp9", 0x4939}, {"kp4", 0x4B34},
+        {"kp5", 0x4C35}, {"kp6", 0x4D36}, {"kp1", 0x4F31}, {"kp2", 0x5032},
+        {"kp3", 0x5133}, {"kp0", 0x5230}, {"kp.", 0x532E},
+    };
+    if (name.size() == 1) {
+        code = key_code_for_char(name[0]);
+        return code != 0;
+    }
+    std::string n = lower(name);
+    for (const Named& k : named)
+        if (n == k.name) {
+            code = k.code;
+            return true;
+        }
+    if (n.size() > 2 && n.size() <= 6 && n[0] == '0' && n[1] == 'x') {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(n.c_str() + 2, &end, 16);
+        if (*end == 0 && v > 0 && v <= 0xFFFF) {
+            code = static_cast<uint16_t>(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool button_by_name(const std::string& name, int& bit) {
+    std::string n = lower(name);
+    if (n == "left") bit = 1;
+    else if (n == "right") bit = 2;
+    else if (n == "middle") bit = 4;
+    else return false;
+    return true;
+}
+
+bool parse_script(const std::string& text, std::vector<Event>& events, std::string& error) {
+    std::istringstream in(text);
+    std::string raw;
+    uint64_t t = 0;
+    int line_no = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(line_no) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, raw)) {
+        ++line_no;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        size_t p = raw.find_first_not_of(" \t");
+        if (p == std::string::npos || raw[p] == '#') continue;
+        std::string rest = raw.substr(p);
+        // An optional "+MS" in front waits that long first.
+        if (rest[0] == '+') {
+            size_t sp = rest.find_first_of(" \t");
+            uint64_t ms;
+            if (!parse_uint(rest.substr(1, sp == std::string::npos ? sp : sp - 1), ms))
+                return fail("bad wait \"" + rest.substr(0, sp) + "\"");
+            t += ms;
+            if (sp == std::string::npos) continue;
+            size_t q = rest.find_first_not_of(" \t", sp);
+            if (q == std::string::npos) continue;
+            rest = rest.substr(q);
+        }
+        size_t sp = rest.find_first_of(" \t");
+        std::string action = lower(rest.substr(0, sp));
+        std::string args;
+        if (sp != std::string::npos) {
+            size_t q = rest.find_first_not_of(" \t", sp);
+            if (q != std::string::npos) args = rest.substr(q);
+        }
+        std::vector<std::string> words;
+        {
+            std::istringstream w(args);
+            std::string word;
+            while (w >> word) words.push_back(word);
+        }
+        Event e;
+        e.at = t;
+        e.line = line_no;
+        if (action == "wait") {
+            uint64_t ms;
+            if (words.size() != 1 || !parse_uint(words[0], ms)) return fail("wait needs a number of ms");
+            t += ms;
+        } else if (action == "key") {
+            if (words.empty()) return fail("key needs a key name");
+            for (const std::string& w : words) {
+                if (!key_by_name(w, e.code)) return fail("unknown key \"" + w + "\"");
+                e.kind = Kind::Key;
+                events.push_back(e);
+            }
+        } else if (action == "type") {
+            // The rest of the line as typed, one key per character.
+            sp = rest.find_first_of(" \t");
+            std::string typed = sp == std::string::npos ? "" : rest.substr(sp + 1);
+            if (typed.empty()) return fail("type needs text");
+            for (char c : typed) {
+                e.kind = Kind::Key;
+                e.code = key_code_for_char(c);
+                if (!e.code) return fail("cannot type character " + std::to_string(static_cast<unsigned char>(c)));
+                events.push_back(e);
+            }
+        } else if (action == "mouse") {
+            if (words.size() != 2 || !parse_int(words[0], e.x) || !parse_int(words[1], e.y))
+                return fail("mouse needs X Y");
+            e.kind = Kind::Mouse;
+            events.push_back(e);
+        } else if (action == "down" || action == "up") {
+            if (words.size() != 1 || !button_by_name(words[0], e.button))
+                return fail(action + " needs left, right or middle");
+            e.kind = action == "down" ? Kind::Down : Kind::Up;
+            events.push_back(e);
+        } else if (action == "click") {
+            if (words.size() != 3 || !button_by_name(words[0], e.button) ||
+                !parse_int(words[1], e.x) || !parse_int(words[2], e.y))
+                return fail("click needs left|right|middle X Y");
+            e.kind = Kind::Mouse;
+            events.push_back(e);
+            e.kind = Kind::Down;
+            events.push_back(e);
+            t += kClickMs;
+            e.at = t;
+            e.kind = Kind::Up;
+            events.push_back(e);
+        } else if (action == "shot") {
+            if (words.size() != 1) return fail("shot needs one file name");
+            e.kind = Kind::Shot;
+            e.file = words[0];
+            events.push_back(e);
+        } else {
+            return fail("unknown action \"" + action + "\"");
+        }
+    }
+    return true;
+}
+
+class ScriptMachine final : public Backend {
+public:
+    ScriptMachine(std::vector<Event> events, const RunOptions& o)
+        : events_(std::move(events)), opt_(o) {}
+
+    void poll() override {
+        check_end();
+        now_ += 1;  // polling takes time, so a polling loop meets the next event
+        advance_to(now_, true);
+        check_end();
+    }
+
+    void sleep_ms(uint32_t ms) override {
+        check_end();
+        advance_to(now_ + ms, false);
+        check_end();
+    }
+
+    void wait_input() override {
+        check_end();
+        if (advance_to(now_, true)) return;
+        next_input();
+    }
+
+    void wait_fd_or_input(int fd, int timeout_ms) override {
+        check_end();
+        if (advance_to(now_, true)) return;
+        struct pollfd p = {fd, POLLIN, 0};
+        int wait = timeout_ms < kChildQuietMs ? timeout_ms : kChildQuietMs;
+        if (wait < 0) wait = kChildQuietMs;
+        int r = ::poll(&p, 1, wait);
+        if (r != 0) return;  // output, end of file, or a signal: the caller looks
+        if (child_waits_for_input()) next_input();
+    }
+
+    uint64_t now_ms() override { return now_; }
+
+    void tone(unsigned hz) override {
+        if (hz == playing_) return;
+        if (playing_) tones.push_back({playing_, started_, now_});
+        playing_ = hz;
+        started_ = now_;
+    }
+
+    void finish() {
+        if (playing_) tones.push_back({playing_, started_, now_});
+        playing_ = 0;
+    }
+
+private:
+    uint64_t due(const Event& e) const {
+        if (e.kind == Kind::Shot && !key_queue_empty()) return e.at + kShotHoldMs;
+        return e.at;
+    }
+
+    // Applies the events due by target, moving the clock along; with
+    // stop_after_input it stops after the first input event, so the program
+    // sees each one before the next. True when input was delivered.
+    bool advance_to(uint64_t target, bool stop_after_input) {
+        bool delivered = false;
+        while (next_ < events_.size()) {
+            const Event& e = events_[next_];
+            uint64_t d = due(e);
+            if (d > target) break;
+            if (d > now_) now_ = d;
+            ++next_;
+            bool input = apply(e);
+            delivered |= input;
+            if (input && stop_after_input) break;
+        }
+        if (target > now_) now_ = target;
+        return delivered;
+    }
+
+    // Jumps the clock from event to event until one delivers input.
+    void next_input() {
+        for (;;) {
+            if (next_ >= events_.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
+            const Event& e = events_[next_];
+            uint64_t d = due(e);
+            if (d > now_) now_ = d;
+            if (now_ > opt_.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
+            ++next_;
+            if (apply(e)) return;
+        }
+    }
+
+    bool apply(const Event& e) {
+        last_event_ms_ = now_;
+        switch (e.kind) {
+        case Kind::Key: key_push(e.code); return true;
+        case Kind::Mouse: mouse_hw_set(e.x, e.y, mouse_hw_buttons()); return true;
+        case Kind::Down: mouse_hw_set_buttons(mouse_hw_buttons() | e.button); return true;
+        case Kind::Up: mouse_hw_set_buttons(mouse_hw_buttons() & ~e.button); return true;
+        case Kind::Shot: {
+            std::string path = e.file;
+            if (!path.empty() && path[0] != '/' && !opt_.shot_dir.empty())
+                path = opt_.shot_dir + "/" + path;
+            if (screenshot_png(path.c_str())) shots.push_back(path);
+            else std::fprintf(stderr, "navik-script: cannot write %s\n", path.c_str());
+            return false;
+        }
+        }
+        return false;
+    }
+
+    void check_end() {
+        if (now_ > opt_.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
+        if (next_ >= events_.size() && now_ > last_event_ms_ + opt_.idle_ms)
+            throw EndOfRun{RunEnd::ScriptUsedUp};
+    }
+
+    // A child that has gone quiet and sleeps in the kernel is waiting for us
+    // (for input on its stdin); one that still runs gets more real time.
+    bool child_waits_for_input() {
+        int pid = dos_child_pid();
+        if (pid <= 0) return true;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+        std::ifstream f(path);
+        std::string stat;
+        if (!f || !std::getline(f, stat)) return true;
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size()) return true;
+        char state = stat[close + 2];
+        return state == 'S' || state == 'T' || state == 't';
+    }
+
+    std::vector<Event> events_;
+    RunOptions opt_;
+    size_t next_ = 0;
+    uint64_t now_ = 0;
+    uint64_t last_event_ms_ = 0;
+    unsigned playing_ = 0;
+    uint64_t started_ = 0;
+};
+
+}  // namespace
+
+const std::vector<Tone>& last_run_tones() { return tones; }
+const std::vector<std::string>& last_run_shots() { return shots; }
+
+const char* run_end_name(RunEnd end) {
+    switch (end) {
+    case RunEnd::ProgramEnded: return "program ended";
+    case RunEnd::ScriptUsedUp: return "script used up";
+    case RunEnd::BudgetSpent: return "virtual-time budget spent";
+    case RunEnd::ScriptError: return "script error";
+    }
+    return "?";
+}
+
+RunResult run_scripted(int (*entry)(), const RunOptions& options) {
+    RunResult result;
+    tones.clear();
+    shots.clear();
+    std::vector<Event> events;
+    if (!parse_script(options.script_text, events, result.message)) {
+        result.end = RunEnd::ScriptError;
+        return result;
+    }
+    ScriptMachine machine(std::move(events), options);
+    Backend* previous = &backend();
+    MouseInstall previous_mouse = mouse_hw_installed();
+    set_backend(&machine);
+    MouseInstall how = options.mouse <= 0 ? MouseInstall::None
+                       : options.mouse == 1 ? MouseInstall::IretOnly
+                                            : MouseInstall::Driver;
+    mouse_hw_install(how);
+    reset_machine();
+    set_fixed_time(options.start_time);
+    try {
+        result.status = run_program(entry);
+        result.end = RunEnd::ProgramEnded;
+    } catch (const EndOfRun& e) {
+        result.end = e.end;
+    }
+    result.virtual_ms = machine.now_ms();
+    machine.finish();
+    dos_fcloseall();
+    key_reset();
+    clear_fixed_time();
+    set_backend(previous == &machine ? nullptr : previous);
+    mouse_hw_install(previous_mouse);
+    return result;
+}
+
+}  // namespace pc::script

@@ -1,0 +1,129 @@
+// navik-script: runs navik on the scripted headless machine.
+//
+//   navik-script [--dir D] [--shots DIR] [--mouse 0|1|2] [--no-mouse]
+//                [--budget MS] [--idle MS] [--time EPOCH] SCRIPT
+//
+// SCRIPT is a file, or "-" for standard input. The program runs in folder D
+// (default: the current one); shots go to DIR (default: D). How the run
+// ended is written on standard error. Exit status: the program's own when
+// it ended, 3 when the script was used up, 4 when the budget was spent, 2
+// for a bad command line or script.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "data/startup.h"
+#include "platform/settings.h"
+#include "platform/script/script_run.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: navik-script [--dir D] [--shots DIR] [--mouse 0|1|2] [--no-mouse]\n"
+                 "                    [--budget MS] [--idle MS] [--time EPOCH] SCRIPT|-\n");
+    return 2;
+}
+
+bool number(const char* s, long long lo, long long hi, long long& v) {
+    if (!s || !*s) return false;
+    errno = 0;
+    char* end = nullptr;
+    v = std::strtoll(s, &end, 10);
+    return errno == 0 && *end == 0 && v >= lo && v <= hi;
+}
+
+int navik_entry() { return navik::main(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pc::settings_load_from_env();
+    pc::script::RunOptions opt;
+    opt.mouse = pc::settings().mouse;
+    std::string dir, shots, script;
+    bool have_script = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        long long v;
+        if (a == "--dir" && next) {
+            dir = argv[++i];
+        } else if (a == "--shots" && next) {
+            shots = argv[++i];
+        } else if (a == "--no-mouse") {
+            opt.mouse = 0;
+        } else if (a == "--mouse" && number(next, 0, 2, v)) {
+            opt.mouse = static_cast<int>(v);
+            ++i;
+        } else if (a == "--budget" && number(next, 1, LLONG_MAX, v)) {
+            opt.budget_ms = static_cast<uint64_t>(v);
+            ++i;
+        } else if (a == "--idle" && number(next, 1, LLONG_MAX, v)) {
+            opt.idle_ms = static_cast<uint64_t>(v);
+            ++i;
+        } else if (a == "--time" && number(next, 0, LLONG_MAX, v)) {
+            opt.start_time = static_cast<time_t>(v);
+            ++i;
+        } else if (!have_script && (a == "-" || a.rfind("--", 0) != 0)) {
+            script = a;
+            have_script = true;
+        } else {
+            return usage();
+        }
+    }
+    if (!have_script) return usage();
+
+    std::stringstream text;
+    if (script == "-") {
+        text << std::cin.rdbuf();
+    } else {
+        std::ifstream f(script, std::ios::binary);
+        if (!f) {
+            std::fprintf(stderr, "navik-script: cannot read %s\n", script.c_str());
+            return 2;
+        }
+        text << f.rdbuf();
+    }
+    opt.script_text = text.str();
+
+    // Shots named relative to where we were started, unless a folder is given.
+    char start_dir[PATH_MAX];
+    if (!::getcwd(start_dir, sizeof start_dir)) start_dir[0] = 0;
+    if (!shots.empty()) {
+        opt.shot_dir = shots[0] == '/' ? shots : std::string(start_dir) + "/" + shots;
+    }
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "navik-script: cannot enter %s\n", dir.c_str());
+        return 2;
+    }
+    if (shots.empty()) opt.shot_dir = ".";
+
+    pc::script::RunResult r = pc::script::run_scripted(navik_entry, opt);
+    switch (r.end) {
+    case pc::script::RunEnd::ProgramEnded:
+        std::fprintf(stderr, "navik-script: program ended with status %d at %llu ms\n", r.status,
+                     static_cast<unsigned long long>(r.virtual_ms));
+        return r.status;
+    case pc::script::RunEnd::ScriptUsedUp:
+        std::fprintf(stderr, "navik-script: script used up at %llu ms\n",
+                     static_cast<unsigned long long>(r.virtual_ms));
+        return 3;
+    case pc::script::RunEnd::BudgetSpent:
+        std::fprintf(stderr, "navik-script: virtual-time budget spent at %llu ms\n",
+                     static_cast<unsigned long long>(r.virtual_ms));
+        return 4;
+    case pc::script::RunEnd::ScriptError:
+        std::fprintf(stderr, "navik-script: script error: %s\n", r.message.c_str());
+        return 2;
+    }
+    return 2;
+}
