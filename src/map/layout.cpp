@@ -98,7 +98,7 @@ void expand_sector(const spots& E_in, int Color) {
     }
 }
 
-void map(int Sector) {
+void start_layout(int Sector) {
     for (auto& col : Display)
         for (auto& cell : col) cell = 9999;
     List[0].X = 4;
@@ -116,6 +116,10 @@ void map(int Sector) {
         for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)
             display(&List[pos], 15);
     }
+}
+
+void map(int Sector) {
+    start_layout(Sector);
     Highlighted = highlight(Sector, 14);
     Highlighted2 = Sector;
     while (Highlighted != 0) {

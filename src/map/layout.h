@@ -10,6 +10,9 @@ extern int Highlighted;
 extern int Highlighted2;
 
 void map(int Sector);
+// Steps of map before the selection: empties the model and the cache, clears
+// the screen and lays out the start sector with its warp targets.
+void start_layout(int Sector);
 // Places E's unplaced warp targets and draws its warp lines in Color.
 void expand_sector(const spots& E, int Color);
 // A free cell for a target of the sector at (X, Y); false when none.
