@@ -1,2 +1,86 @@
-// placeholder
-int main() { return 1; }
+// gamsel: lists the games in the current folder and leaves the chosen one's
+// name in Gamename. Status 0 only when Gamename was written.
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+// Every game name of the folder: a notes file, its name in any case.
+std::vector<std::string> list_games() {
+    std::vector<std::string> games;
+    DIR* d = opendir(".");
+    if (!d) return games;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() < 5 || strcasecmp(n.c_str() + n.size() - 4, ".not") != 0) continue;
+        std::string base = n.substr(0, n.size() - 4);
+        if (!game::game_name_allowed(base.c_str())) continue;
+        bool dup = false;
+        for (const auto& g : games) dup = dup || strcasecmp(g.c_str(), base.c_str()) == 0;
+        if (!dup) games.push_back(base);
+    }
+    closedir(d);
+    std::sort(games.begin(), games.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    return games;
+}
+
+bool write_gamename(const std::string& name) {
+    uint8_t b[8] = {};
+    std::memcpy(b, name.data(), std::min<size_t>(name.size(), 7));
+    pc::DosFile* f = pc::dos_fopen("Gamename", "wb");
+    if (!f) return false;
+    bool ok = pc::dos_fwrite(b, 1, sizeof b, f) == sizeof b;
+    return pc::dos_fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main() {
+    std::vector<std::string> games = list_games();
+    if (games.empty()) {
+        std::printf("No games in this folder.\n");
+        return 1;
+    }
+    std::printf("Games in this folder:\n\n");
+    for (size_t i = 0; i < games.size(); ++i) std::printf("  %2zu  %s\n", i + 1, games[i].c_str());
+    std::printf("\nGame number or name (empty keeps the current game): ");
+    std::fflush(stdout);
+
+    char line[64];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+    line[std::strcspn(line, "\r\n")] = 0;
+    std::string answer = line;
+    answer.erase(0, answer.find_first_not_of(" \t"));
+    answer.erase(answer.find_last_not_of(" \t") + 1);
+    if (answer.empty()) return 1;
+
+    const std::string* chosen = nullptr;
+    bool digits = answer.size() <= 4 && answer.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        size_t n = std::strtoul(answer.c_str(), nullptr, 10);
+        if (n >= 1 && n <= games.size()) chosen = &games[n - 1];
+    }
+    for (const auto& g : games)
+        if (!chosen && strcasecmp(g.c_str(), answer.c_str()) == 0) chosen = &g;
+    if (!chosen) {
+        std::printf("No such game.\n");
+        return 1;
+    }
+    if (!write_gamename(*chosen)) {
+        std::printf("Cannot write Gamename.\n");
+        return 1;
+    }
+    return 0;
+}

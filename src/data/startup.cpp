@@ -277,6 +277,8 @@ void reset_program_state() {
     Known = 0;
     std::memset(Map_Name, 0, sizeof Map_Name);
     empty_cache();
+    for (spots& l : List) l.Index = game::kNone;
+    mouse_module_reset();
 }
 
 }  // namespace navik

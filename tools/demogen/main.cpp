@@ -1,1 +1,53 @@
-int main() { return 1; }
+// demogen: writes a demo game into the current folder.
+//   demogen --name NAME --seed N [--small]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "data/records.h"
+#include "demogen/universe.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: demogen --name NAME --seed N [--small]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    demogen::Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--small") {
+            o.small = true;
+        } else if ((a == "--name" || a == "--seed") && i + 1 < argc) {
+            const char* v = argv[++i];
+            if (a == "--name") {
+                o.name = v;
+            } else {
+                char* end = nullptr;
+                o.seed = std::strtoull(v, &end, 10);
+                if (!*v || *end) return usage();
+            }
+        } else {
+            return usage();
+        }
+    }
+    if (!game::game_name_allowed(o.name.c_str())) {
+        std::fprintf(stderr, "demogen: a game name is 1 to 7 letters, digits or DOS name marks\n");
+        return 2;
+    }
+    demogen::Universe u = demogen::generate(o);
+    if (!demogen::write_game(u, o.name)) {
+        std::fprintf(stderr, "demogen: cannot write the game files\n");
+        return 1;
+    }
+    int known = 0;
+    for (int s = 1; s <= 1000; ++s) known += u.sectors[size_t(s)].known ? 1 : 0;
+    std::printf("demogen: game %s, %d known sectors, %zu ports, %zu planets, %zu notes\n",
+                o.name.c_str(), known, u.ports.size() - 1, u.planets.size() - 1, u.notes.size() - 1);
+    return 0;
+}

@@ -1,0 +1,254 @@
+// Start-up through the scripted machine: choosing a game, the scans and
+// their messages, and the prompt for a new start sector.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/cache.h"
+#include "data/startup.h"
+#include "platform/script/script_run.h"
+#include "platform/video.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+using pc::script::RunEnd;
+
+int g_first = 0;  // what initialize returned
+
+int initialize_once() {
+    navik::reset_program_state();
+    g_first = navik::initialize();
+    return 0;
+}
+
+pc::script::RunResult run(int (*entry)(), const std::string& script) {
+    pc::script::RunOptions o;
+    o.script_text = script;
+    o.mouse = 0;
+    o.shot_dir = "";
+    return pc::script::run_scripted(entry, o);
+}
+
+// The text screen, one string per row, trailing blanks removed.
+std::vector<std::string> text_rows() {
+    std::vector<std::string> rows;
+    for (const auto& r : pc::video().text) {
+        std::string s;
+        for (const auto& c : r) s += char(c.ch);
+        s.erase(s.find_last_not_of(' ') + 1);
+        rows.push_back(s);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// gamsel asks first; an empty answer makes it decline, so navik asks.
+const char* kDeclineThenTst = "key enter\n+500 type tst\nkey enter\n";
+
+TEST(Startup, ScanMessagesComeInSectorOrderAndStardockOnlyOnce) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    int dock = g.add_port(9, 1, "Dock");      // port 1: Stardock, busted
+    int zero = g.add_port(0, 1, "Zero");      // port 2: class 0, busted
+    g.add_port(3);                            // port 3
+    g.add_port(3);                            // port 4
+    int five = g.add_port(4);                 // port 5: its number is the Stardock's sector
+    g.sector(3, {5, 7});
+    g.sector(5, {3}).port = dock;
+    g.sector(7, {3}).port = zero;
+    g.sector(9, {3}).port = five;
+    g.write();
+
+    auto r = run(initialize_once, kDeclineThenTst);
+    ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+    std::vector<std::string> want = {"Enter Game Name : tst",
+                                     " Stardock at Sector 5",
+                                     " Busted at Port in Sector 5",
+                                     " Class 0 Port at Sector 7",
+                                     " Busted at Port in Sector 7",
+                                     " 4 Known Sectors"};
+    EXPECT_EQ(text_rows(), want);
+    EXPECT_EQ(navik::Stardock, 5);
+    EXPECT_EQ(navik::Zero[0], zero);
+    EXPECT_EQ(navik::Port_Zeros[0], 7);
+    EXPECT_EQ(navik::Bust, 2);
+    EXPECT_EQ(navik::Busted_Sectors[0], 5);
+    EXPECT_EQ(navik::Busted_Sectors[1], 7);
+    EXPECT_EQ(navik::Known, 4);
+    EXPECT_EQ(g_first, 3);
+    EXPECT_EQ(navik::Count, 1);
+    EXPECT_EQ(navik::Sectors[0].Sector_no, 3);
+    EXPECT_EQ(pc::video().mode, pc::VideoMode::Graphics);
+}
+
+TEST(Startup, TablesKeepTheirBounds) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    for (int k = 1; k <= 45; ++k) g.add_port(k <= 4 ? 0 : 2, 1);  // ports 1-4 class 0
+    g.add_port(9);                                                // Stardock, sector unknown
+    g.sector(1000, {999}).port = 45;
+    g.write();
+
+    auto r = run(initialize_once, kDeclineThenTst);
+    ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+    EXPECT_EQ(navik::Bust, 40);
+    for (int j = 0; j < 39; ++j) EXPECT_EQ(navik::Busted[j], j + 1) << j;
+    EXPECT_EQ(navik::Busted[39], 45);
+    EXPECT_EQ(navik::Busted_Sectors[39], 1000);
+    EXPECT_EQ(navik::Busted_Sectors[0], 0);
+    // The fourth class 0 port is dropped.
+    EXPECT_EQ(navik::Zero[0], 1);
+    EXPECT_EQ(navik::Zero[2], 3);
+    EXPECT_EQ(navik::Port_Zeros[0], 0);
+    // A Stardock whose sector is unexplored has no sector.
+    EXPECT_EQ(navik::Stardock, 9999);
+    EXPECT_EQ(g_first, 1000);
+    EXPECT_EQ(navik::Known, 1);
+}
+
+int two_games() {
+    navik::reset_program_state();
+    navik::initialize();                      // game "a", named by gamsel
+    std::memcpy(navik::Game, "b\0\0\0\0\0\0", 8);
+    std::remove("Gamename");
+    g_first = navik::initialize();            // gamsel declines: "b" is reopened
+    return 0;
+}
+
+TEST(Startup, ASecondGameStartsFromEmptyRecords) {
+    fixture::TempDir dir;
+    fixture::Game a;
+    a.name = "a";
+    a.sector(2, {4}).port = a.add_port(9);
+    a.path = {2, 4};
+    a.write();
+    fixture::Game b;
+    b.name = "b";
+    b.sector(6, {7}).port = b.add_port(5);
+    b.write();
+
+    auto r = run(two_games, "type a\nkey enter\n+5000 key enter\n");
+    ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+    EXPECT_STREQ(navik::Game, "b");
+    EXPECT_EQ(g_first, 6);
+    EXPECT_EQ(navik::Stardock, 9999);
+    for (int v : navik::Path) ASSERT_EQ(v, 0);
+    EXPECT_EQ(navik::Known, 1);
+}
+
+TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.name = "zed";
+    g.sector(8, {9});
+    g.path = {8, 9};
+    g.planet_count = 4;
+    g.write();
+
+    auto r = run(initialize_once, "type 1\nkey enter\n");
+    ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+    EXPECT_STREQ(navik::Game, "zed");
+    std::vector<std::string> want = {"", " 1 Known Sectors"};
+    EXPECT_EQ(text_rows(), want);
+    EXPECT_EQ(navik::Path[0], 8);
+    EXPECT_EQ(navik::Path[1], 9);
+    EXPECT_EQ(navik::Pl_Count, 4);
+}
+
+TEST(Startup, RefusedNamesSoundTheToneAndAskAgain) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.sector(4, {5});
+    g.write();
+    fixture::write_file("half.not", {0, 0});  // a notes file and nothing else
+
+    auto r = run(initialize_once,
+                 "key enter\n"
+                 "+500 type nope\nkey enter\n"
+                 "+500 type half\nkey enter\n"
+                 "+3000 type tst\nkey enter\n");
+    ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+    EXPECT_STREQ(navik::Game, "tst");
+    EXPECT_EQ(g_first, 4);
+    const auto& tones = pc::script::last_run_tones();
+    ASSERT_EQ(tones.size(), 2u);
+    for (const auto& t : tones) {
+        EXPECT_EQ(t.hz, 750u);
+        EXPECT_EQ(t.end_ms - t.start_ms, 2500u);
+    }
+}
+
+// Each run ends while the tone plays, with the message on the screen.
+TEST(Startup, RefusedNameMessages) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"nope", " No such game!"},
+        {"a/b", " No such game!"},      // never a file name
+        {"..", " No such game!"},
+        {"half", " Game files missing!"},
+        {"HALF", " Game files missing!"},  // names are found in any case
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir dir;
+        fixture::write_file("half.not", {0, 0});
+        fixture::write_file("half.sec", {0, 0});
+        pc::script::RunOptions o;
+        o.script_text = std::string("key enter\n+500 type ") + c.typed + "\nkey enter\n";
+        o.mouse = 0;
+        o.idle_ms = 1000;
+        auto r = pc::script::run_scripted(initialize_once, o);
+        EXPECT_EQ(r.end, RunEnd::ScriptUsedUp) << c.typed;
+        std::vector<std::string> want = {std::string("Enter Game Name : ") + c.typed, c.message};
+        EXPECT_EQ(text_rows(), want) << c.typed;
+        EXPECT_EQ(navik::Notes, nullptr) << c.typed;
+    }
+}
+
+TEST(Startup, AGameWithoutKnownSectorsEndsInTextMode) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.add_port(9);
+    g.write();
+    auto r = run(initialize_once, kDeclineThenTst);
+    EXPECT_EQ(r.end, RunEnd::ProgramEnded);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(pc::video().mode, pc::VideoMode::Text);
+    ASSERT_FALSE(text_rows().empty());
+    EXPECT_EQ(text_rows().back(), " 0 Known Sectors");
+}
+
+int whole_program() {
+    navik::reset_program_state();
+    return navik::main();
+}
+
+// From the map, "n" asks for a new start sector.
+TEST(Startup, ThePromptAcceptsOnlyKnownSectors) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.sector(5, {6});
+    g.sector(6, {5});
+    g.write();
+    g.write_gamename();
+    const std::string start = "type 1\nkey enter\n+12000 type n\n+500\n";
+
+    // 0, text without digits and an unexplored sector ask again; the empty
+    // line then ends the program.
+    auto r = run(whole_program, start + "+500 type 0\nkey enter\n+500 type abc\nkey enter\n"
+                                        "+500 type 77\nkey enter\n+500 type -6\nkey enter\n"
+                                        "+500 key enter\n");
+    EXPECT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(pc::video().mode, pc::VideoMode::Text);
+
+    // A known sector starts a map, which waits for its commands.
+    r = run(whole_program, start + "+500 type 6\nkey enter\n+500 key enter\n");
+    EXPECT_EQ(r.end, RunEnd::ScriptUsedUp) << r.message;
+    EXPECT_EQ(pc::video().mode, pc::VideoMode::Graphics);
+}
+
+}  // namespace
