@@ -62,8 +62,11 @@ struct NotesView {
     // of the notes drawn took two lines.
     int pass(int Li, int Color) {
         sc(Color);
-        int i = Li, L = 0, Over = 0;
-        while (L < 3 && L < Note_Tot) {
+        // Lines and notes are counted apart: a note is left out only for
+        // want of a line, so two notes of which the first is long both show.
+        int i = Li, L = 0, Over = 0, drawn = 0;
+        while (L < 3 && drawn < Note_Tot) {
+            ++drawn;
             mouse_off(0);
             const char* note = Noted[i];
             info_text(0, 320 + 10 * L, note);
@@ -85,12 +88,11 @@ struct NotesView {
 
 bool letter(int Key, char lower) { return Key == lower || Key == lower - 'a' + 'A'; }
 
-struct Rect {
-    int left, top, right, bottom;
-};
-
-bool clicked(int Button, const Rect& r) {
-    return Button != 0 && mouse_in_box(1, r.left, r.top, r.right, r.bottom);
+// Whether the command with letter key is chosen by the last wait.
+bool chosen(int Button, int Key, char key) {
+    const ClickRect& r = click_rect(key);
+    if (Button != 0 && r.key != 0 && mouse_in_box(1, r.left, r.top, r.right, r.bottom)) return true;
+    return letter(Key, key);
 }
 
 // The GAME command: another game, and a new map at its lowest known sector.
@@ -204,33 +206,32 @@ int highlight(int Sector, int Color) {
 
         if (letter(Key, 'm')) Button = 2;
 
-        if (clicked(Button, {500, 30, 541, 50}) || letter(Key, 't')) show_path();
-        if (clicked(Button, {550, 60, 589, 80}) || letter(Key, 'n')) {
+        if (chosen(Button, Key, 't')) show_path();
+        if (chosen(Button, Key, 'n')) {
             Map_Name[0] = '\0';
             return leave(0);
         }
-        if (clicked(Button, {550, 30, 589, 50}) || letter(Key, 'l')) {
+        if (chosen(Button, Key, 'l')) {
             load_map();
             return leave(Refresh_Sector);
         }
-        // PRINT's click rectangle stops two pixels short of its box.
-        if (clicked(Button, {500, 0, 539, 20}) || letter(Key, 'p')) print();
-        if (clicked(Button, {550, 0, 589, 20}) || letter(Key, 's')) save_map();
-        if (clicked(Button, {580, 120, 639, 140}) || letter(Key, 'r')) {
+        if (chosen(Button, Key, 'p')) print();
+        if (chosen(Button, Key, 's')) save_map();
+        if (chosen(Button, Key, 'r')) {
             refresh();
             return leave(Sector);
         }
-        if (clicked(Button, {600, 0, 639, 20}) || letter(Key, 'x')) {
+        if (chosen(Button, Key, 'x')) {
             clgf();
             pc::exit_program(0);
         }
-        if (clicked(Button, {600, 30, 639, 50}) || letter(Key, 'i')) {
+        if (chosen(Button, Key, 'i')) {
             show_ship();
             refresh();
             return leave(Sector);
         }
-        if (clicked(Button, {600, 60, 639, 80}) || letter(Key, 'g')) return leave(another_game());
-        if (clicked(Button, {580, 90, 639, 110}) || letter(Key, 'a')) {
+        if (chosen(Button, Key, 'g')) return leave(another_game());
+        if (chosen(Button, Key, 'a')) {
             const int Pl = Sectors[Index_s].Planets[0];
             if (Pl != 0) {
                 show_planet(Pl);

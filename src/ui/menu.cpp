@@ -41,7 +41,29 @@ void write_int(int x, int y, int v) {
     oty(x, y, t);
 }
 
+// In the order the command loop tests them. PRINT's rectangle stops two
+// pixels short of its box.
+constexpr ClickRect kClickRects[] = {
+    {'t', 500, 30, 541, 50},  {'n', 550, 60, 589, 80},   {'l', 550, 30, 589, 50},
+    {'p', 500, 0, 539, 20},   {'s', 550, 0, 589, 20},    {'r', 580, 120, 639, 140},
+    {'x', 600, 0, 639, 20},   {'i', 600, 30, 639, 50},   {'g', 600, 60, 639, 80},
+    {'a', 580, 90, 639, 110},
+};
+
 }  // namespace
+
+const ClickRect& click_rect(char key) {
+    static constexpr ClickRect none{0, 0, 0, 0, 0};
+    for (const ClickRect& r : kClickRects)
+        if (r.key == key) return r;
+    return none;
+}
+
+char menu_command_at(int x, int y) {
+    for (const ClickRect& r : kClickRects)
+        if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) return r.key;
+    return 0;
+}
 
 void menu_display(int Sector) {
     mouse_off(0);
