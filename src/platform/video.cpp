@@ -212,6 +212,26 @@ void outtextxy(int x, int y, const char* text) {
     for (const char* p = text; *p && x < kScreenW; ++p, x += step) {
         if (x + step <= 0) continue;
         const uint8_t* g = glyph8x8(uint8_t(*p));
+        if (x >= 0 && y >= 0 && x + step <= kScreenW && y + step <= kScreenH) {
+            // Wholly on the screen: write the set bits straight into the rows.
+            if (size == 1) {
+                for (int row = 0; row < 8; ++row) {
+                    uint8_t* dst = &g_video.pixels[y + row][x];
+                    for (unsigned bits = g[row]; bits; bits &= bits - 1) dst[7 - __builtin_ctz(bits)] = c;
+                }
+                continue;
+            }
+            for (int row = 0; row < 8; ++row) {
+                for (unsigned bits = g[row]; bits; bits &= bits - 1) {
+                    const int col = 7 - __builtin_ctz(bits);
+                    for (int by = 0; by < size; ++by) {
+                        uint8_t* dst = &g_video.pixels[y + row * size + by][x + col * size];
+                        for (int bx = 0; bx < size; ++bx) dst[bx] = c;
+                    }
+                }
+            }
+            continue;
+        }
         for (int row = 0; row < 8; ++row) {
             const uint8_t bits = g[row];
             if (!bits) continue;

@@ -196,8 +196,10 @@ TEST_F(VideoTest, DrawingIsRelativeToTheViewportButNotClippedByIt) {
 // Glyph bits set take the current colour; clear bits leave what was there.
 TEST_F(VideoTest, TextAtSizeOneAndTwoFollowsTheFont) {
     struct Case { int size, x, y; const char* text; };
-    for (const Case& c : {Case{1, 100, 40, "A7g"}, Case{2, 200, 100, "N#"}}) {
-        SCOPED_TRACE(c.size);
+    // The last two run off the right and bottom, and off the left edge.
+    for (const Case& c : {Case{1, 100, 40, "A7g"}, Case{2, 200, 100, "N#"},
+                          Case{1, 628, 344, "MW"}, Case{2, -9, 300, "HX"}}) {
+        SCOPED_TRACE(::testing::Message() << c.size << " " << c.text);
         fill(3);
         pc::settextstyle(0, 0, c.size);
         pc::setcolor(14);
@@ -216,7 +218,7 @@ TEST_F(VideoTest, TextAtSizeOneAndTwoFollowsTheFont) {
                 set += on;
                 ASSERT_EQ(pc::getpixel(x, y), on ? 14 : 3) << x << "," << y;
             }
-        EXPECT_GT(set, 10 * n);  // the glyphs are not blank
+        EXPECT_GT(set, 10);  // the glyphs are not blank
     }
     pc::settextstyle(0, 0, 1);
     EXPECT_EQ(pc::video().text_size, 1);
