@@ -19,9 +19,12 @@ inline void enter_graphics() {
     pc::setlinestyle(0, 0, 3);
 }
 
-// Every lit pixel of the glyphs of text at (x, y) has colour c.
-inline ::testing::AssertionResult text_at(int x, int y, const std::string& text, int c) {
-    int lit = 0;
+// Every lit pixel of the glyphs of text at (x, y) has colour c. Where a line
+// was drawn over the text later, pass its colour as over: those pixels may
+// have it, as long as most of the text still shows in c.
+inline ::testing::AssertionResult text_at(int x, int y, const std::string& text, int c,
+                                          int over = -1) {
+    int lit = 0, in_c = 0;
     for (size_t k = 0; k < text.size(); ++k) {
         const uint8_t* g = pc::glyph8x8(uint8_t(text[k]));
         for (int row = 0; row < 8; ++row) {
@@ -30,7 +33,8 @@ inline ::testing::AssertionResult text_at(int x, int y, const std::string& text,
                 const int gx = x + int(k) * 8 + col, gy = y + row;
                 if (gx < 0 || gx >= pc::kScreenW || gy < 0 || gy >= pc::kScreenH) continue;
                 ++lit;
-                if (px(gx, gy) != c)
+                if (px(gx, gy) == c) ++in_c;
+                if (px(gx, gy) != c && px(gx, gy) != over)
                     return ::testing::AssertionFailure()
                            << "\"" << text << "\" at (" << x << ", " << y << "): pixel (" << gx
                            << ", " << gy << ") is " << px(gx, gy) << ", not " << c;
@@ -38,6 +42,9 @@ inline ::testing::AssertionResult text_at(int x, int y, const std::string& text,
         }
     }
     if (lit == 0) return ::testing::AssertionFailure() << "no visible pixel for \"" << text << "\"";
+    if (2 * in_c < lit)
+        return ::testing::AssertionFailure() << "\"" << text << "\": only " << in_c << " of " << lit
+                                             << " pixels in colour " << c;
     return ::testing::AssertionSuccess();
 }
 

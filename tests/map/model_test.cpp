@@ -1,0 +1,176 @@
+// Lookups over the grid and the list, the grid geometry, and the model check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "map/geometry.h"
+#include "support/map_fixture.h"
+
+namespace {
+
+using mapfix::MapTest;
+
+TEST(Geometry, TextOriginsAndCentres) {
+    struct Case { int X, Y, tx, ty, cx, cy; };
+    const Case cases[] = {
+        {0, 0, 5, 0, 16, 8},     {1, 0, 37, 4, 48, 12},    {0, 1, 21, 20, 32, 28},
+        {-1, 0, -27, 4, -16, 12}, {6, 7, 213, 140, 224, 148}, {14, 14, 453, 280, 464, 288},
+        {13, 13, 437, 264, 448, 272},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(navik::text_origin_x(c.X, c.Y), c.tx) << c.X << "," << c.Y;
+        EXPECT_EQ(navik::text_origin_y(c.X, c.Y), c.ty) << c.X << "," << c.Y;
+        EXPECT_EQ(navik::centre_x(c.X, c.Y), c.cx) << c.X << "," << c.Y;
+        EXPECT_EQ(navik::centre_y(c.X, c.Y), c.cy) << c.X << "," << c.Y;
+    }
+}
+
+TEST(Geometry, PointerToCell) {
+    struct Case { int x, y, X, Y; };
+    const Case cases[] = {{10, 25, 0, 1}, {40, 25, 0, 1},  {48, 25, 1, 1},  {40, 45, 1, 2},
+                          {0, 20, 0, 1},  {47, 39, 0, 1},  {31, 19, 0, 0},  {32, 0, 1, 0},
+                          {639, 349, 19, 17}, {479, 299, 14, 14}, {480, 280, 15, 14}};
+    for (const Case& c : cases) {
+        int X = -1, Y = -1;
+        navik::pointer_cell(c.x, c.y, X, Y);
+        EXPECT_EQ(X, c.X) << c.x << "," << c.y;
+        EXPECT_EQ(Y, c.Y) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(MapTest, FindListAddsAMissingEntryOnce) {
+    game.sector(100, {12});
+    game.sector(12, {100});
+    game.sector(13, {100});
+    open_game();
+    place(100, 4, 7);
+    navik::Display[6][7] = 12;  // on the grid, not listed
+
+    EXPECT_EQ(navik::find_list(100), 0);
+    EXPECT_EQ(navik::find_list(12), 1);
+    EXPECT_EQ(navik::L_Count, 2);
+    EXPECT_EQ(navik::List[1].X, 6);
+    EXPECT_EQ(navik::List[1].Y, 7);
+    EXPECT_EQ(listed_sector(1), 12);
+    EXPECT_EQ(navik::find_list(12), 1);
+    EXPECT_EQ(navik::L_Count, 2);
+    EXPECT_MODEL_OK();
+
+    // Not in any cell: no entry; a stale L_Count is recounted.
+    navik::L_Count = 77;
+    EXPECT_EQ(navik::find_list(13), 9999);
+    EXPECT_EQ(navik::L_Count, 2);
+    EXPECT_EQ(navik::List[2].Index, 9999);
+}
+
+TEST_F(MapTest, UnknownSectorsHaveNoEntryAndNoCacheIndex) {
+    game.sector(100, {777});
+    open_game();
+    place(100, 4, 7);
+    place(777, 6, 7);
+    EXPECT_EQ(navik::Display[6][7], 1777);
+    EXPECT_EQ(navik::find_list(777), 9999);
+    EXPECT_EQ(navik::finddisp(777), 9999);
+    EXPECT_EQ(navik::finddisp(100), 0);
+    EXPECT_EQ(navik::finddisp(12), 9999);
+    EXPECT_EQ(navik::L_Count, 1);
+    EXPECT_MODEL_OK();
+
+    // A known sector standing in a cell but missing from the file list is
+    // looked up: a cell holding a number without data gets an end-mark entry.
+    navik::Display[8][7] = 5;  // sector 5 has no data
+    const int p = navik::find_list(5);
+    ASSERT_EQ(p, 1);
+    EXPECT_EQ(navik::List[p].Index, 9999);
+    EXPECT_EQ(navik::find_list(5), 1);
+    EXPECT_EQ(navik::List[2].Index, 9999);
+}
+
+TEST_F(MapTest, OneWayLooksForTheReturnWarp) {
+    game.sector(1, {2, 3});
+    game.sector(2, {7, 1});
+    game.sector(3, {4, 5, 6, 7, 8, 9});
+    for (int s : {4, 5, 6, 7, 8, 9}) game.sector(s, {1});
+    open_game();
+    EXPECT_EQ(navik::one_way(1, 2), 0);
+    EXPECT_EQ(navik::one_way(1, 3), 1);
+    EXPECT_EQ(navik::one_way(1, 777), 0);  // unknown target: drawn as two-way
+    EXPECT_EQ(navik::one_way(4, 1), 1);
+}
+
+TEST_F(MapTest, FindWarpsListsSectorsWarpingInAndKeepsTheEndMark) {
+    game.sector(50, {60});
+    for (int s = 1; s <= 9; ++s) game.sector(s, {s == 4 ? 61 : 50, 62});
+    game.sector(60, {61});
+    open_game();
+    place(50, 4, 7);
+    for (int s = 1; s <= 9; ++s) place(s, s, 1);
+
+    int16_t none[8];
+    for (auto& v : none) v = 9999;
+    EXPECT_EQ(navik::find_warps(60, none, 8), 1);
+    EXPECT_EQ(navik::Sectors[none[0]].Sector_no, 50);
+    EXPECT_EQ(none[1], 9999);
+    for (auto& v : none) v = 9999;
+    EXPECT_EQ(navik::find_warps(99, none, 8), 0);
+    for (int16_t v : none) EXPECT_EQ(v, 9999);
+
+    // Eight list sectors warp to 50; only seven fit before the end mark.
+    int16_t in[8];
+    for (auto& v : in) v = 9999;
+    EXPECT_EQ(navik::find_warps(50, in, 8), 7);
+    const int expect[7] = {1, 2, 3, 5, 6, 7, 8};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(navik::Sectors[in[k]].Sector_no, expect[k]);
+    EXPECT_EQ(in[7], 9999);
+
+    int16_t big[16];
+    for (auto& v : big) v = 9999;
+    EXPECT_EQ(navik::find_warps(50, big, 16), 8);
+    EXPECT_EQ(big[8], 9999);
+}
+
+TEST_F(MapTest, FindCellTakesTheLastInColumnOrder) {
+    int X = -1, Y = -1;
+    EXPECT_FALSE(navik::find_cell(5, X, Y));
+    navik::Display[2][9] = 5;
+    navik::Display[3][1] = 1005;  // broken model: both forms; the later wins
+    ASSERT_TRUE(navik::find_cell(5, X, Y));
+    EXPECT_EQ(X, 3);
+    EXPECT_EQ(Y, 1);
+    EXPECT_STRNE(navik::check_model(), "");
+}
+
+TEST_F(MapTest, CheckModelNamesEachBrokenInvariant) {
+    game.sector(100, {12});
+    game.sector(12, {100});
+    open_game();
+    place(100, 4, 7);
+    place(12, 6, 7);
+    EXPECT_MODEL_OK();
+
+    struct Break { const char* what; void (*apply)(); };
+    const Break breaks[] = {
+        {"cell", [] { navik::Display[6][7] = 9999; }},
+        {"two cells", [] { navik::Display[9][9] = 1012; }},
+        {"gap", [] { navik::List[5].Index = 0; }},
+        {"count", [] { navik::L_Count = 1; }},
+        {"index", [] { navik::List[1].Index = 250; }},
+        {"twice", [] { navik::List[1].Index = 0; navik::Display[6][7] = 100; }},
+        {"outside", [] { navik::List[1].X = 15; }},
+    };
+    for (const Break& b : breaks) {
+        int16_t display[navik::kGrid][navik::kGrid];
+        navik::spots list[navik::kListSize];
+        std::memcpy(display, navik::Display, sizeof display);
+        std::memcpy(list, navik::List, sizeof list);
+        const int16_t count = navik::L_Count;
+        b.apply();
+        EXPECT_STRNE(navik::check_model(), "") << b.what;
+        std::memcpy(navik::Display, display, sizeof display);
+        std::memcpy(navik::List, list, sizeof list);
+        navik::L_Count = count;
+        EXPECT_MODEL_OK();
+    }
+}
+
+}  // namespace
