@@ -20,6 +20,7 @@
 #include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/desktop.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/view.h"
 #include "platform/video.h"
@@ -28,6 +29,8 @@ namespace pc::sdl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 
 // Whole milliseconds from now until t, rounded up so a wait never ends early.
 int ms_until(Clock::time_point now, Clock::time_point t) {
@@ -79,6 +82,7 @@ public:
         frame_ = std::chrono::microseconds(1000000 / hz);
         fed_x_ = mouse_hw_x();
         fed_y_ = mouse_hw_y();
+        display_fd_ = desktop_fd(win);
     }
 
     void poll() override {
@@ -144,18 +148,45 @@ private:
         return dirty() ? std::min(deadline, next_frame_) : deadline;
     }
 
+    // Waits up to timeout_ms for a desktop event and hands over what came.
     void wait_event(int timeout_ms) {
-        SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, timeout_ms)) {
-            handle(ev);
+        if (display_fd_ < 0) {
+            SDL_Event ev;
+            int got = SDL_WaitEventTimeout(&ev, timeout_ms);
+            last_pump_ = Clock::now();  // the wait read the desktop's events
+            if (got) handle(ev);
             drain();
+            return;
         }
+        // On X11 a wait on the connection is one system call, where SDL's
+        // own wait asks the connection a dozen times; an idle program waits
+        // a thousand times a second. A pump first empties what the client
+        // library may already hold, which would not wake the poll.
+        if (drain()) return;
+        struct pollfd p {display_fd_, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) != 0) pump_soon_ = true;  // data, or a signal
+        drain();
     }
 
-    void drain() {
+    // Hands the queued events to the machine; true when there were any.
+    // Reading new ones from the desktop costs system calls, so it is done
+    // when the connection had data, after our own calls to the desktop,
+    // and otherwise every few milliseconds.
+    bool drain() {
+        auto now = Clock::now();
+        if (pump_soon_ || now - last_pump_ >= kPumpInterval) {
+            SDL_PumpEvents();
+            last_pump_ = now;
+            pump_soon_ = false;
+        }
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) handle(ev);
+        bool any = false;
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            any = true;
+            handle(ev);
+        }
         sync_pointer();
+        return any;
     }
 
     void handle(const SDL_Event& ev) {
@@ -206,6 +237,7 @@ private:
     void toggle_fullscreen() {
         bool full = SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN;
         SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        pump_soon_ = true;
         force_ = true;
     }
 
@@ -236,6 +268,7 @@ private:
         int wx, wy;
         screen_to_area(window_rect(), fed_x_, fed_y_, &wx, &wy);
         SDL_WarpMouseInWindow(win_, wx, wy);
+        pump_soon_ = true;
     }
 
     bool dirty() const {
@@ -273,6 +306,7 @@ private:
         SDL_RenderClear(ren_);
         SDL_RenderCopy(ren_, tex_, nullptr, &dst);
         SDL_RenderPresent(ren_);
+        pump_soon_ = true;
     }
 
     SDL_Window* win_;
@@ -283,6 +317,9 @@ private:
     Clock::time_point start_;
     Clock::duration frame_{};
     Clock::time_point next_frame_{};
+    Clock::time_point last_pump_{};
+    bool pump_soon_ = true;
+    int display_fd_ = -1;  // the X11 connection, when that is the desktop
     uint64_t shown_generation_ = ~uint64_t{0};
     bool shown_pointer_ = false;
     bool cursor_set_ = false;
@@ -328,6 +365,11 @@ int run_in_window(const char* title, int (*entry)()) {
     mouse_hw_install(install_mode(s.mouse));
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // A 640 x 350 picture shown at most once a frame needs no GPU; the
+    // software renderer keeps the process small and starts no threads.
+    // SDL_RENDER_DRIVER in the environment still chooses another.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An idle map may stay on screen for hours; let the screen saver run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
