@@ -1,0 +1,187 @@
+// The byte layouts of the game files and their bounded readers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/records.h"
+#include "platform/dosfile.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+TEST(Records, OffsetsOfRecords) {
+    struct Case {
+        long got, want;
+    } cases[] = {
+        {game::port_offset(1), 21},   {game::port_offset(2), 40},
+        {game::note_offset(1), 322},  {game::note_offset(2), 482},
+        {game::sector_offset(1), 65}, {game::sector_offset(1000), 65000},
+        {game::note_offset(30000), 4800162},  // needs more than 16 bits
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Records, SectorFieldsLieAtTheirOffsetsLowByteFirst) {
+    uint8_t b[game::kSecBytes] = {};
+    std::memcpy(b, "Amber Drift", 11);
+    game::put_i16(b + 17, 0x1234);      // Ports[0]
+    game::put_i16(b + 27, 7);           // Planets[0]
+    game::put_i16(b + 37, 1000);        // Warp_to[0]
+    game::put_i16(b + 47, -2);          // Warp_to[5]
+    game::put_i16(b + 49, 300);         // Notes[0]
+    game::put_i16(b + 63, 301);         // Notes[7]
+    EXPECT_EQ(b[17], 0x34);
+    EXPECT_EQ(b[18], 0x12);
+
+    game::sec s;
+    game::decode_sec(b, s);
+    EXPECT_STREQ(s.Area, "Amber Drift");
+    EXPECT_EQ(s.Ports[0], 0x1234);
+    EXPECT_EQ(s.Planets[0], 7);
+    EXPECT_EQ(s.Warp_to[0], 1000);
+    EXPECT_EQ(s.Warp_to[5], -2);
+    EXPECT_EQ(s.Notes[0], 300);
+    EXPECT_EQ(s.Notes[7], 301);
+
+    uint8_t back[game::kSecBytes];
+    game::encode_sec(s, back);
+    EXPECT_EQ(0, std::memcmp(b, back, sizeof b));
+}
+
+TEST(Records, TextFieldsWithoutAZeroEndAtTheirLastByte) {
+    uint8_t b[game::kPortBytes];
+    std::memset(b, 'x', sizeof b);
+    game::put_i16(b, 5);
+    game::put_i16(b + 2, -1);
+    game::port p;
+    game::decode_port(b, p);
+    EXPECT_EQ(p.Class, 5);
+    EXPECT_EQ(p.Bust, -1);
+    EXPECT_EQ(std::strlen(p.Name), 14u);
+
+    uint8_t s[game::kSecBytes];
+    std::memset(s, 'y', sizeof s);
+    game::sec r;
+    game::decode_sec(s, r);
+    EXPECT_EQ(std::strlen(r.Area), 16u);
+}
+
+TEST(Records, ReadersFindTheirRecordsAndReadMissingOnesAsZero) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.sector(1, {2}).area = "First";
+    g.sector(999, {1, 3});
+    g.sector_records = 1000;  // sector 1000 lies past the end
+    g.add_port(4, 0, "One");
+    g.add_port(7, 1, "Two");
+    g.notes[1] = "note one";
+    g.notes[2] = "note two";
+    g.write();
+    // A port record past the file's count, as a damaged file might hold.
+    auto prt = fixture::read_file("tst.prt");
+    prt.resize(prt.size() + game::kPortBytes, 0);
+    prt[prt.size() - game::kPortBytes] = 3;
+    fixture::write_file("tst.prt", prt);
+
+    pc::DosFile* sec = pc::dos_fopen("TST.SEC", "rb");
+    pc::DosFile* prf = pc::dos_fopen("tst.prt", "rb");
+    pc::DosFile* notf = pc::dos_fopen("tst.not", "rb");
+    ASSERT_TRUE(sec && prf && notf);
+
+    game::sec s;
+    EXPECT_TRUE(game::read_sec(sec, 999, s));
+    EXPECT_EQ(s.Warp_to[1], 3);
+    EXPECT_TRUE(game::read_sec(sec, 1, s));
+    EXPECT_STREQ(s.Area, "First");
+    for (int n : {1000, 1001, -1, 32767}) {
+        s.Warp_to[0] = 77;
+        EXPECT_FALSE(game::read_sec(sec, n, s)) << n;
+        EXPECT_EQ(s.Warp_to[0], 0) << n;
+    }
+
+    game::port p;
+    EXPECT_TRUE(game::read_port(prf, 2, p));
+    EXPECT_EQ(p.Class, 7);
+    EXPECT_EQ(p.Bust, 1);
+    EXPECT_STREQ(p.Name, "Two");
+    EXPECT_TRUE(game::read_port(prf, 1, p));
+    EXPECT_STREQ(p.Name, "One");
+    for (int k : {3, 4, -1, 40000}) {
+        p.Class = 9;
+        EXPECT_FALSE(game::read_port(prf, k, p)) << k;
+        EXPECT_EQ(p.Class, 0) << k;
+        EXPECT_STREQ(p.Name, "") << k;
+    }
+
+    char text[game::kNoteBytes];
+    EXPECT_TRUE(game::read_note(notf, 2, text));
+    EXPECT_STREQ(text, "note two");
+    EXPECT_TRUE(game::read_note(notf, 1, text));
+    EXPECT_STREQ(text, "note one");
+    for (int n : {3, 0, -4, 20000}) {
+        std::strcpy(text, "stale");
+        EXPECT_FALSE(game::read_note(notf, n, text)) << n;
+        EXPECT_STREQ(text, "") << n;
+    }
+    pc::dos_fclose(sec);
+    pc::dos_fclose(prf);
+    pc::dos_fclose(notf);
+}
+
+TEST(Records, GamenameHoldsAPlainShortName) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* want;  // nullptr: refused, Game untouched
+    } cases[] = {
+        {{'a', 'b', 'c', 0, 'x', 0xff, 7, '/', 'q'}, "abc"},  // trailing bytes ignored
+        {{'s', 'e', 'v', 'e', 'n', '_', '7', 0}, "seven_7"},
+        {{'e', 'i', 'g', 'h', 't', 'c', 'h', 'r'}, nullptr},  // no room for the zero
+        {{'.', '.', 0, 0, 0, 0, 0, 0}, nullptr},
+        {{'a', '/', 'b', 0, 0, 0, 0, 0}, nullptr},
+        {{'a', '.', 'b', 0, 0, 0, 0, 0}, nullptr},
+        {{0, 0, 0, 0, 0, 0, 0, 0}, nullptr},
+        {{'a', 'b'}, "ab"},                                   // a short file
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir dir;
+        fixture::write_file("gamename", c.bytes);  // found in any case
+        char game[8] = "old";
+        bool ok = game::read_gamename(game);
+        EXPECT_EQ(ok, c.want != nullptr) << c.bytes.size();
+        EXPECT_STREQ(game, c.want ? c.want : "old");
+    }
+    fixture::TempDir empty;
+    char game[8] = "old";
+    EXPECT_FALSE(game::read_gamename(game));
+    EXPECT_STREQ(game, "old");
+}
+
+TEST(Records, GameNamesArePlainDosBaseNames) {
+    for (const char* n : {"a", "demo", "TST", "x-1_$!#", "(w)~", "1234567"})
+        EXPECT_TRUE(game::game_name_allowed(n)) << n;
+    for (const char* n : {"", "12345678", "a.b", "..", "a/b", "a\\b", "a b", "a\tb", "\x01", "caf\xe9",
+                          "a:b", "a*"})
+        EXPECT_FALSE(game::game_name_allowed(n)) << n;
+}
+
+TEST(Records, TradePairsOfClasses) {
+    // Every unordered pair of classes 0 to 9: g golden, s silver, . neither.
+    const char* table[10] = {
+        "..........",  // 0
+        "..gsg.....",  // 1
+        ".g...g....",  // 2
+        ".s....s...",  // 3
+        ".g...gs...",  // 4
+        "..g.g.....",  // 5
+        "...ss.....",  // 6
+        "..........", "..........", "..........",
+    };
+    for (int a = 0; a < 10; ++a)
+        for (int b = 0; b < 10; ++b) {
+            char want = table[a][b];
+            EXPECT_EQ(game::golden_pair(a, b), want == 'g') << a << "," << b;
+            EXPECT_EQ(game::silver_pair(a, b), want == 's') << a << "," << b;
+        }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// pairex, byte for byte, on small handmade games.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pairex/pairex.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+const std::string kGold = "\r\n\r\n\r\n                             GOLDEN TRADE PAIRS\r\n\r\n";
+const std::string kSilver = "\r\n\r\n\r\n                             SILVER TRADE PAIRS\r\n\r\n";
+
+std::string run_pairex(int* status = nullptr) {
+    std::string out, err;
+    int s = pairex::run(out, err);
+    if (status) *status = s;
+    EXPECT_EQ(err, "");
+    return out;
+}
+
+// A port of class cls in sector n, with these warps.
+void ported(fixture::Game& g, int n, int cls, std::vector<int> warps) {
+    g.sector(n, std::move(warps)).port = g.add_port(cls);
+}
+
+TEST(Pairex, FourPairsFillALine) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    ported(g, 1, 1, {2});
+    ported(g, 2, 2, {1});
+    ported(g, 3, 2, {4});
+    ported(g, 4, 5, {});
+    ported(g, 5, 5, {6});
+    ported(g, 6, 4, {5});
+    ported(g, 7, 4, {8});
+    ported(g, 8, 1, {7});
+    g.write();
+    g.write_gamename();
+    std::string want = kGold +
+                       "   1 O &    2 E   :    3 O &    4 E   :    5 E &    6 O   :    7 O &    8 E   : \r\n"
+                       "\r\n" +
+                       kSilver + "\r\n";
+    EXPECT_EQ(run_pairex(), want);
+}
+
+TEST(Pairex, PairsAreWrittenOnceFromTheLowerSectorAndItsFirstPartner) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    ported(g, 12, 1, {345});          // the example: 12 O & 345 E
+    ported(g, 345, 2, {12});          // the same pair seen from above
+    ported(g, 20, 1, {30});           // one-way up: a pair
+    ported(g, 30, 2, {});
+    ported(g, 50, 2, {40});           // one-way down: never a pair
+    ported(g, 40, 1, {});
+    ported(g, 60, 1, {61, 70, 62});   // 61 has no port; 70 is the first partner
+    g.sector(61, {60});
+    ported(g, 62, 2, {});
+    ported(g, 70, 4, {});
+    ported(g, 80, 4, {75, 90});       // first partner lower: no entry of its own
+    ported(g, 75, 5, {});
+    ported(g, 90, 5, {});
+    ported(g, 100, 3, {101, 102});    // silver: class 3 is F, its partner E
+    ported(g, 101, 1, {});
+    ported(g, 102, 6, {});
+    ported(g, 110, 6, {111});         // silver from class 6: E and F
+    ported(g, 111, 4, {});
+    ported(g, 120, 0, {121});         // class 0 forms nothing
+    ported(g, 121, 1, {});
+    g.write();
+    g.write_gamename();
+    std::string want = kGold +
+                       "  12 O &  345 E   :   20 O &   30 E   :   60 O &   70 E   : \r\n" + kSilver +
+                       " 100 F &  101 E   :  110 E &  111 F   : \r\n";
+    EXPECT_EQ(run_pairex(), want);
+}
+
+TEST(Pairex, FivePairsTakeASecondLine) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    for (int i = 0; i < 5; ++i) {
+        ported(g, 2 * i + 1, 1, {2 * i + 2});
+        ported(g, 2 * i + 2, 3, {});
+    }
+    g.write();
+    g.write_gamename();
+    std::string want = kGold + "\r\n" + kSilver +
+                       "   1 F &    2 E   :    3 F &    4 E   :    5 F &    6 E   :    7 F &    8 E   : \r\n"
+                       "   9 F &   10 E   : \r\n";
+    EXPECT_EQ(run_pairex(), want);
+}
+
+TEST(Pairex, PortsPastTheTableOrTheReadLimitCountAsClassZero) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    for (int k = 1; k <= 405; ++k) g.add_port(2);
+    g.ports[0].cls = 1;  // port 1
+    g.sector(1, {2, 3, 4, 5}).port = 1;
+    g.sector(2, {}).port = 400;        // not read
+    g.sector(3, {}).port = 30000;      // past every table
+    g.sector(4, {}).port = -7;
+    g.sector(5, {}).port = 399;        // the last one read
+    // Warps that name no sector are passed over.
+    g.sector(6, {-5, 0}).port = 1;
+    g.write();
+    g.write_gamename();
+    EXPECT_EQ(run_pairex(), kGold + "   1 O &    5 E   : \r\n" + kSilver + "\r\n");
+}
+
+TEST(Pairex, EverySectorWithAPortFitsTheTable) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    int p1 = g.add_port(1), p2 = g.add_port(2);
+    for (int n = 1; n <= 1000; ++n) g.sector(n, {n == 999 ? 1000 : 0}).port = n >= 999 ? (n == 999 ? p1 : p2) : p1;
+    g.write();
+    g.write_gamename();
+    EXPECT_EQ(run_pairex(), kGold + " 999 O & 1000 E   : \r\n" + kSilver + "\r\n");
+}
+
+TEST(Pairex, MissingFilesAreReported) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.name = "solo";
+    g.write();
+    g.write_gamename();
+    std::remove("solo.sec");
+    std::string out, err;
+    EXPECT_EQ(pairex::run(out, err), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("solo.sec"), std::string::npos) << err;
+
+    // Without Gamename the empty name is used, which opens nothing here.
+    std::remove("Gamename");
+    out.clear();
+    err.clear();
+    EXPECT_EQ(pairex::run(out, err), 1);
+    EXPECT_NE(err.find(".prt"), std::string::npos) << err;
+}
+
+// The program itself, found by any case of the names, writes CR LF.
+TEST(Pairex, TheProgramWritesTheListsToStandardOutput) {
+    const char* bin = std::getenv("NAVIK_BIN");
+    ASSERT_NE(bin, nullptr);
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.name = "Mixed";
+    ported(g, 1, 1, {2});
+    ported(g, 2, 2, {});
+    g.write();
+    fixture::write_file("GAMENAME", {'m', 'i', 'x', 'e', 'd', 0, 0, 0});
+    std::string cmd = std::string(bin) + "/pairex > out.txt 2> err.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    auto out = fixture::read_file("out.txt");
+    EXPECT_EQ(std::string(out.begin(), out.end()), kGold + "   1 O &    2 E   : \r\n" + kSilver + "\r\n");
+    EXPECT_TRUE(fixture::read_file("err.txt").empty());
+
+    std::remove("mixed.prt");
+    std::remove("Mixed.prt");
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    EXPECT_FALSE(fixture::read_file("err.txt").empty());
+}
+
+}  // namespace

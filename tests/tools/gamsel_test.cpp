@@ -1,0 +1,85 @@
+// gamsel as navik runs it: a list of the folder's games and one answer.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/game_fixture.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+Outcome gamsel(const std::string& answer) {
+    const char* bin = std::getenv("NAVIK_BIN");
+    EXPECT_NE(bin, nullptr);
+    fixture::write_file("answer.in", std::vector<uint8_t>(answer.begin(), answer.end()));
+    std::string cmd = std::string(bin ? bin : ".") + "/gamsel < answer.in > gamsel.out";
+    int s = std::system(cmd.c_str());
+    auto out = fixture::read_file("gamsel.out");
+    std::remove("answer.in");
+    std::remove("gamsel.out");
+    return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, std::string(out.begin(), out.end())};
+}
+
+void make_games() {
+    for (const char* n : {"zulu.not", "ALPHA.NOT", "Mid.Not", "toolong8.not", "a.b.not", "zulu.sec",
+                          "notes.txt", "ZULU.not"})
+        fixture::write_file(n, {0, 0});
+}
+
+TEST(Gamsel, ListsTheGamesOfTheFolderInOrder) {
+    fixture::TempDir dir;
+    make_games();
+    Outcome r = gamsel("\n");
+    EXPECT_EQ(r.status, 1);
+    // Names too long or not plain are not games; a name is listed once.
+    auto a = r.out.find("1  ALPHA\n"), m = r.out.find("2  Mid\n"), z = r.out.find("3  zulu\n");
+    EXPECT_NE(a, std::string::npos) << r.out;
+    EXPECT_NE(m, std::string::npos) << r.out;
+    EXPECT_TRUE(z != std::string::npos || r.out.find("3  ZULU\n") != std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  4  "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("toolong"), std::string::npos) << r.out;
+}
+
+TEST(Gamsel, WritesTheChosenNameOrNothing) {
+    struct Case {
+        const char* answer;
+        int status;
+        const char* name;  // Gamename's text, nullptr: not written
+    } cases[] = {
+        {"1\n", 0, "ALPHA"},   {"2\n", 0, "Mid"},    {"  alpha \n", 0, "ALPHA"},
+        {"mid", 0, "Mid"},     {"4\n", 1, nullptr},  {"0\n", 1, nullptr},
+        {"\n", 1, nullptr},    {"", 1, nullptr},     {"../alpha\n", 1, nullptr},
+        {"toolong8\n", 1, nullptr}, {"beta\n", 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir dir;
+        make_games();
+        Outcome r = gamsel(c.answer);
+        EXPECT_EQ(r.status, c.status) << c.answer;
+        auto g = fixture::read_file("Gamename");
+        if (!c.name) {
+            EXPECT_TRUE(g.empty()) << c.answer;
+            continue;
+        }
+        std::vector<uint8_t> want(8, 0);
+        std::copy(c.name, c.name + std::strlen(c.name), want.begin());
+        EXPECT_EQ(g, want) << c.answer;
+    }
+}
+
+TEST(Gamsel, AFolderWithoutGamesEndsAtOnce) {
+    fixture::TempDir dir;
+    fixture::write_file("x.sec", {0});
+    Outcome r = gamsel("1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fixture::read_file("Gamename").empty());
+}
+
+}  // namespace
