@@ -1,5 +1,6 @@
 #include "platform/sdl/view.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/video.h"
@@ -49,8 +50,14 @@ void area_to_screen(const Rect& r, int x, int y, int* sx, int* sy) {
 }
 
 void screen_to_area(const Rect& r, int sx, int sy, int* x, int* y) {
-    *x = r.x + static_cast<int>((int64_t{sx} * 2 + 1) * r.w / (2 * kScreenW));
-    *y = r.y + static_cast<int>((int64_t{sy} * 2 + 1) * r.h / (2 * kScreenH));
+    // The middle one of the area pixels that area_to_screen takes to sx.
+    auto middle = [](int s, int64_t size, int64_t screen) {
+        int64_t first = (int64_t{s} * size + screen - 1) / screen;
+        int64_t last = ((int64_t{s} + 1) * size + screen - 1) / screen - 1;
+        return static_cast<int>((first + std::max(first, last)) / 2);
+    };
+    *x = r.x + middle(sx, r.w, kScreenW);
+    *y = r.y + middle(sy, r.h, kScreenH);
 }
 
 }  // namespace pc::sdl
