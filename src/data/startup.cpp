@@ -99,7 +99,12 @@ void read_path() {
     if (!f) return;
     uint8_t b[200] = {};
     pc::dos_fread(b, 1, sizeof b, f);
-    for (int i = 0; i < 100; ++i) Path[i] = game::get_i16(b + 2 * i);
+    // A step that names no sector ends the path there.
+    for (int i = 0; i < 100; ++i) {
+        int16_t v = game::get_i16(b + 2 * i);
+        if (v < 1 || v > game::kMaxSector) break;
+        Path[i] = v;
+    }
     pc::dos_fclose(f);
 }
 

@@ -89,6 +89,7 @@ TEST(Startup, TablesKeepTheirBounds) {
     for (int k = 1; k <= 45; ++k) g.add_port(k <= 4 ? 0 : 2, 1);  // ports 1-4 class 0
     g.add_port(9);                                                // Stardock, sector unknown
     g.sector(1000, {999}).port = 45;
+    g.planet_count = -5;
     g.write();
 
     auto r = run(initialize_once, kDeclineThenTst);
@@ -106,6 +107,7 @@ TEST(Startup, TablesKeepTheirBounds) {
     EXPECT_EQ(navik::Stardock, 9999);
     EXPECT_EQ(g_first, 1000);
     EXPECT_EQ(navik::Known, 1);
+    EXPECT_EQ(navik::Pl_Count, 0);
 }
 
 int two_games() {
@@ -143,7 +145,7 @@ TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     fixture::Game g;
     g.name = "zed";
     g.sector(8, {9});
-    g.path = {8, 9};
+    g.path = {8, 9, 2000, 9};  // a step that names no sector ends the path
     g.planet_count = 4;
     g.write();
 
@@ -154,6 +156,8 @@ TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     EXPECT_EQ(text_rows(), want);
     EXPECT_EQ(navik::Path[0], 8);
     EXPECT_EQ(navik::Path[1], 9);
+    EXPECT_EQ(navik::Path[2], 0);
+    EXPECT_EQ(navik::Path[3], 0);
     EXPECT_EQ(navik::Pl_Count, 4);
 }
 
