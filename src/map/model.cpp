@@ -91,17 +91,19 @@ int one_way(int From, int To) {
 }
 
 bool find_cell(int value, int& X, int& Y) {
-    bool found = false;
-    for (int i = 0; i < kGrid; ++i) {
-        for (int j = 0; j < kGrid; ++j) {
-            if (Display[i][j] == value || Display[i][j] == value + 1000) {
+    // Scanning from the far end finds the last cell in column order first.
+    const int a = value, b = value + 1000;
+    for (int i = kGrid - 1; i >= 0; --i) {
+        const int16_t* col = Display[i];
+        for (int j = kGrid - 1; j >= 0; --j) {
+            if (col[j] == a || col[j] == b) {
                 X = i;
                 Y = j;
-                found = true;
+                return true;
             }
         }
     }
-    return found;
+    return false;
 }
 
 const char* check_model() {
