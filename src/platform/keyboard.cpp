@@ -49,8 +49,10 @@ uint16_t bios_key_peek() {
 }
 
 uint16_t bios_key_read() {
-    backend().poll();
-    while (count == 0) backend().wait_input();
+    if (count == 0) {
+        backend().poll();
+        while (count == 0) backend().wait_input();
+    }
     return pop();
 }
 

@@ -3,6 +3,7 @@
 // picture; here we only keep whether it is visible.
 #include "platform/mousedrv.h"
 
+#include "platform/backend.h"
 #include "platform/video.h"
 
 namespace pc {
@@ -22,6 +23,10 @@ int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
 void int33(MouseRegs& r) {
+    // A read lets the machine run first, so a program that polls the mouse
+    // sees fresh input (and time passes on the scripted machine), whether or
+    // not a driver answers.
+    if (r.ax == 3) backend().poll();
     if (installed != MouseInstall::Driver) return;  // like an iret
     switch (r.ax) {
     case 0:

@@ -1,0 +1,180 @@
+// The command interpreter: finding programs, redirection, exit status, no
+// shell, and a child sharing our console (output shown, typed lines sent).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "machine_helpers.h"
+#include "platform/command.h"
+#include "platform/console.h"
+#include "platform/settings.h"
+
+namespace {
+
+using machine::file_text;
+using machine::screen;
+
+std::string g_command;
+int g_result = -1;
+
+int run_command() {
+    g_result = pc::dos_system(g_command.c_str());
+    return 0;
+}
+
+// Environment variable set for one test and put back afterwards.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_, old_;
+    bool had_ = false;
+};
+
+class Command : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("NAVIK_BIN");
+        ASSERT_NE(bin, nullptr) << "tests run with NAVIK_BIN set";
+        bin_ = bin;
+        saved_printer_ = pc::settings().printer;
+    }
+    void TearDown() override { pc::settings_mut().printer = saved_printer_; }
+
+    // Runs the command on the scripted machine, returning its result.
+    int system(const std::string& command, const std::string& script = "") {
+        g_command = command;
+        g_result = -1;
+        last_ = machine::run(run_command, script);
+        return g_result;
+    }
+
+    machine::TempDir dir;
+    std::string bin_, saved_printer_;
+    pc::script::RunResult last_;
+};
+
+TEST_F(Command, ExitStatusAndOutputOnTheConsole) {
+    struct Case {
+        const char* command;
+        int status;
+    } cases[] = {{"child_probe exit 0", 0}, {"child_probe exit 3", 3}, {"child_probe exit 255", 255},
+                 {"  child_probe   exit   7  ", 7}, {"child_probe kill", 128 + 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(system(c.command), c.status);
+        EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
+    }
+    system("child_probe exit 0");
+    // "\r\n" and "\n" from the child are each one line end.
+    EXPECT_EQ(screen(), "first\nsecond\n");
+    system("child_probe stderr");
+    EXPECT_EQ(screen(), "err\n");
+}
+
+TEST_F(Command, MissingOrRefusedProgramIsABadCommand) {
+    const char* bad[] = {"no_such_program_x", "../bin/child_probe", "/bin/true",
+                         "bin/child_probe", "> lpt1", "child_probe >", "child_probe > a > b"};
+    for (const char* command : bad) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(system(command), 0);
+        EXPECT_EQ(screen(), "Bad command or file name\n");
+    }
+    EXPECT_EQ(system(""), 0);  // an empty line does nothing
+}
+
+TEST_F(Command, FindsTheProgramInNavikBinBesideUsAndOnPath) {
+    {
+        // Tests live in the same folder as the programs: found beside us.
+        EnvVar no_bin("NAVIK_BIN", nullptr);
+        EnvVar no_path("PATH", "/nonexistent");
+        EXPECT_EQ(system("child_probe exit 4"), 4);
+        EXPECT_EQ(system("CHILD_PROBE exit 5"), 5);  // DOS names ignore case
+    }
+    // A folder on PATH, holding a program of its own.
+    std::filesystem::create_directory("tools");
+    std::string tool = dir.path() + "/tools/pathtool";
+    std::filesystem::copy_file(bin_ + "/child_probe", tool);
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    {
+        EnvVar path("PATH", (dir.path() + "/tools").c_str());
+        EXPECT_EQ(system("pathtool exit 6"), 6);
+    }
+    {
+        // NAVIK_BIN is searched before our own folder.
+        std::string shadow = dir.path() + "/tools/child_probe";
+        fixture::write_file(shadow, {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n',
+                                     'e', 'x', 'i', 't', ' ', '4', '2', '\n'});
+        std::filesystem::permissions(shadow, std::filesystem::perms::owner_all);
+        EnvVar bin("NAVIK_BIN", (dir.path() + "/tools").c_str());
+        EXPECT_EQ(system("child_probe exit 0"), 42);
+    }
+    // The current folder is never searched, not even for an empty PATH entry.
+    std::filesystem::copy_file(bin_ + "/child_probe", "localtool");
+    std::filesystem::permissions("localtool", std::filesystem::perms::owner_all);
+    EnvVar path("PATH", ":/nonexistent:");
+    EXPECT_NE(system("localtool exit 0"), 0);
+    EXPECT_EQ(screen(), "Bad command or file name\n");
+}
+
+TEST_F(Command, NoShellSeesTheCommandLine) {
+    EXPECT_EQ(system("child_probe args ; touch hacked & $(touch hacked2) `id` | cat"), 0);
+    EXPECT_EQ(screen(), "9 <;> <touch> <hacked> <&> <$(touch> <hacked2)> <`id`> <|> <cat>\n");
+    EXPECT_FALSE(std::filesystem::exists("hacked"));
+    EXPECT_FALSE(std::filesystem::exists("hacked2"));
+    EXPECT_NE(system("child_probe;touch hacked"), 0);
+    EXPECT_FALSE(std::filesystem::exists("hacked"));
+}
+
+TEST_F(Command, RedirectionToThePrinterOrAFile) {
+    pc::settings_mut().printer = "PRINTER.TXT";
+    for (const char* dev : {"lpt1", "LPT1", "Prn", "lpt1:"}) {
+        std::string command = std::string("child_probe print to ") + dev + " > " + dev;
+        EXPECT_EQ(system(command), 0);
+        EXPECT_EQ(screen(), "");  // nothing shows on the console
+    }
+    EXPECT_EQ(file_text("PRINTER.TXT"), "to lpt1\nto LPT1\nto Prn\nto lpt1:\n");
+    EXPECT_FALSE(std::filesystem::exists("lpt1"));
+
+    EXPECT_EQ(system("child_probe print one>out.txt"), 0);
+    EXPECT_EQ(system("child_probe print two > OUT.TXT"), 0);  // same file, replaced
+    EXPECT_EQ(file_text("out.txt"), "two\n");
+    EXPECT_FALSE(std::filesystem::exists("OUT.TXT"));
+    EXPECT_EQ(system("child_probe print three >> out.txt"), 0);
+    EXPECT_EQ(file_text("out.txt"), "two\nthree\n");
+
+    std::filesystem::create_directory("sub");
+    for (const char* target : {"sub/x", "../x", "sub"}) {
+        SCOPED_TRACE(target);
+        EXPECT_NE(system(std::string("child_probe print no > ") + target), 0);
+        EXPECT_EQ(screen(), "File creation error\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("sub"));
+}
+
+TEST_F(Command, TypedLinesReachTheChildWithEchoAndEditing) {
+    EXPECT_EQ(system("child_probe echo", "type abX\nkey Backspace\ntype c d\nkey Enter\n"), 0);
+    EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
+    EXPECT_EQ(screen(), "name? abc d\ngot [abc d]\n");
+}
+
+TEST_F(Command, ScriptRunningOutWhileTheChildWaitsEndsBoth) {
+    system("child_probe echo", "type half");
+    EXPECT_EQ(last_.end, pc::script::RunEnd::ScriptUsedUp);
+    EXPECT_EQ(g_result, -1);  // dos_system never returned
+    EXPECT_EQ(pc::dos_child_pid(), 0);
+    EXPECT_EQ(screen(), "name? half\n");
+}
+
+}  // namespace

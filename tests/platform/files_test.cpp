@@ -1,0 +1,196 @@
+// DOS files: the open modes, reads and seeks at the edges, case-insensitive
+// names, refused names, and the handle table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "machine_helpers.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+using machine::file_text;
+using fixture::write_file;
+
+class Files : public ::testing::Test {
+protected:
+    void TearDown() override { pc::dos_fcloseall(); }
+    machine::TempDir dir;
+
+    static void put(const std::string& name, const std::string& text) {
+        write_file(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    static std::string read_rest(pc::DosFile* f) {
+        std::string s;
+        char buf[7];
+        size_t n;
+        while ((n = pc::dos_fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        return s;
+    }
+};
+
+TEST_F(Files, ModesReadWriteAppendAndUpdate) {
+    pc::DosFile* f = pc::dos_fopen("new.bin", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(pc::dos_fwrite("abcdef", 2, 3, f), 3u);
+    char c;
+    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 0u);  // "wb" does not read
+    EXPECT_EQ(pc::dos_fclose(f), 0);
+    EXPECT_EQ(file_text("new.bin"), "abcdef");
+
+    f = pc::dos_fopen("new.bin", "ab");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pc::dos_fseek(f, 0, 0), 0);
+    EXPECT_EQ(pc::dos_fwrite("gh", 1, 2, f), 2u);  // appends whatever the position
+    EXPECT_EQ(pc::dos_ftell(f), 8);
+    pc::dos_fclose(f);
+    EXPECT_EQ(file_text("new.bin"), "abcdefgh");
+
+    f = pc::dos_fopen("new.bin", "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pc::dos_fseek(f, 2, 0), 0);
+    EXPECT_EQ(pc::dos_fwrite("XY", 1, 2, f), 2u);
+    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 1u);
+    EXPECT_EQ(c, 'e');
+    ASSERT_EQ(pc::dos_fseek(f, -1, 2), 0);
+    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 1u);
+    EXPECT_EQ(c, 'h');
+    pc::dos_fclose(f);
+    EXPECT_EQ(file_text("new.bin"), "abXYefgh");
+
+    f = pc::dos_fopen("new.bin", "wb");  // truncates
+    ASSERT_NE(f, nullptr);
+    pc::dos_fclose(f);
+    EXPECT_EQ(file_text("new.bin"), "");
+
+    EXPECT_EQ(pc::dos_fopen("missing.bin", "rb"), nullptr);
+    EXPECT_EQ(pc::dos_fopen("missing.bin", "r+b"), nullptr);
+    EXPECT_EQ(pc::dos_fopen("new.bin", "x"), nullptr);
+}
+
+TEST_F(Files, ReadsAtTheEndGiveShortCountsAndSeeksPastTheEndAreAllowed) {
+    put("ten.bin", "0123456789");
+    for (const char* mode : {"rb", "r+b"}) {
+        SCOPED_TRACE(mode);
+        pc::DosFile* f = pc::dos_fopen("ten.bin", mode);
+        ASSERT_NE(f, nullptr);
+        char buf[8] = {};
+        EXPECT_EQ(pc::dos_fread(buf, 4, 2, f), 2u);
+        EXPECT_EQ(std::string(buf, 8), "01234567");
+        EXPECT_EQ(pc::dos_fread(buf, 4, 2, f), 0u);  // two bytes: no whole item
+        EXPECT_EQ(pc::dos_ftell(f), 10);
+        EXPECT_EQ(pc::dos_fseek(f, 100, 0), 0);
+        EXPECT_EQ(pc::dos_ftell(f), 100);
+        EXPECT_EQ(pc::dos_fread(buf, 1, 1, f), 0u);
+        EXPECT_NE(pc::dos_fseek(f, -1, 0), 0);  // before the start fails
+        EXPECT_EQ(pc::dos_ftell(f), 100);
+        EXPECT_EQ(pc::dos_fseek(f, -3, 2), 0);
+        EXPECT_EQ(read_rest(f), "789");
+        EXPECT_EQ(pc::dos_fseek(f, 3, 0), 0);
+        EXPECT_EQ(pc::dos_fseek(f, 2, 1), 0);
+        EXPECT_EQ(read_rest(f), "56789");
+        EXPECT_EQ(pc::dos_fwrite("z", 1, 1, f), std::strcmp(mode, "rb") ? 1u : 0u);
+        pc::dos_fclose(f);
+    }
+}
+
+TEST_F(Files, ReadOnlyFileKeepsWhatItHeldAtOpen) {
+    put("snap.bin", "before");
+    pc::DosFile* f = pc::dos_fopen("snap.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    put("snap.bin", "AFTER!!");
+    EXPECT_EQ(read_rest(f), "before");
+}
+
+TEST_F(Files, NamesAreCaseInsensitive) {
+    put("GAME.SEC", "sec");
+    put("Game.Not", "not");
+    pc::DosFile* f = pc::dos_fopen("game.sec", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_rest(f), "sec");
+    pc::dos_fclose(f);
+
+    // Writing to a case variant writes the existing file, not a new one.
+    f = pc::dos_fopen("GAME.NOT", "ab");
+    ASSERT_NE(f, nullptr);
+    pc::dos_fwrite("e", 1, 1, f);
+    pc::dos_fclose(f);
+    EXPECT_EQ(file_text("Game.Not"), "note");
+    EXPECT_FALSE(std::filesystem::exists("GAME.NOT"));
+
+    char real[32];
+    ASSERT_TRUE(pc::dos_resolve("gAmE.sEc", real, sizeof real));
+    EXPECT_STREQ(real, "GAME.SEC");
+    EXPECT_FALSE(pc::dos_resolve("none.sec", real, sizeof real));
+    EXPECT_FALSE(pc::dos_resolve("game.sec", real, 4));  // too small for the name
+
+    // An exact match wins over a case variant.
+    put("game.sec", "lower");
+    f = pc::dos_fopen("game.sec", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_rest(f), "lower");
+    pc::dos_fclose(f);
+
+    // A new file keeps the name as given.
+    f = pc::dos_fopen("Fresh.Map", "wb");
+    ASSERT_NE(f, nullptr);
+    pc::dos_fclose(f);
+    EXPECT_TRUE(std::filesystem::exists("Fresh.Map"));
+}
+
+TEST_F(Files, NamesWithAPathNeverReachTheFileSystem) {
+    std::filesystem::create_directory("sub");
+    put("sub/inner.bin", "x");
+    put("plain", "x");
+    const char* refused[] = {"sub/inner.bin", "../plain", "..", ".", "", "/etc/passwd",
+                             "sub\\inner.bin", "a..b", "bad\nname", "tab\tname", "del\x7f"};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(pc::dos_name_allowed(name));
+        for (const char* mode : {"rb", "r+b", "wb", "ab"}) EXPECT_EQ(pc::dos_fopen(name, mode), nullptr);
+        EXPECT_NE(pc::dos_remove(name), 0);
+        EXPECT_NE(pc::dos_rename("plain", name), 0);
+    }
+    EXPECT_EQ(pc::dos_fopen(nullptr, "rb"), nullptr);
+    EXPECT_EQ(pc::dos_fopen("sub", "rb"), nullptr);  // a folder is no file
+    EXPECT_EQ(file_text("sub/inner.bin"), "x");
+    EXPECT_EQ(file_text("plain"), "x");
+    EXPECT_TRUE(pc::dos_name_allowed("TST.m3"));
+}
+
+TEST_F(Files, RemoveAndRenameFindNamesInAnyCase) {
+    put("TST.M1", "one");
+    put("TST.M2", "two");
+    EXPECT_EQ(pc::dos_rename("tst.m1", "tst.m0"), 0);
+    EXPECT_EQ(file_text("tst.m0"), "one");
+    EXPECT_FALSE(std::filesystem::exists("TST.M1"));
+    EXPECT_NE(pc::dos_rename("tst.m2", "TST.M0"), 0);  // would replace a file
+    EXPECT_EQ(file_text("tst.m0"), "one");
+    EXPECT_NE(pc::dos_rename("tst.m9", "tst.m8"), 0);  // nothing to rename
+    EXPECT_EQ(pc::dos_remove("Tst.M2"), 0);
+    EXPECT_FALSE(std::filesystem::exists("TST.M2"));
+    EXPECT_NE(pc::dos_remove("tst.m2"), 0);
+}
+
+TEST_F(Files, HandleTableIsBoundedAndCloseAllEmptiesIt) {
+    put("f", "x");
+    std::vector<pc::DosFile*> open;
+    for (int i = 0; i < 100; ++i) {
+        pc::DosFile* f = pc::dos_fopen("f", "rb");
+        if (!f) break;
+        open.push_back(f);
+    }
+    EXPECT_GE(open.size(), 20u);
+    EXPECT_LT(open.size(), 100u);
+    EXPECT_EQ(pc::dos_fclose(open.back()), 0);
+    EXPECT_NE(pc::dos_fclose(open.back()), 0);  // already closed
+    open.pop_back();
+    EXPECT_EQ(pc::dos_fcloseall(), static_cast<int>(open.size()));
+    EXPECT_EQ(pc::dos_fcloseall(), 0);
+    char c;
+    EXPECT_EQ(pc::dos_fread(&c, 1, 1, open[0]), 0u);  // a closed handle reads nothing
+    EXPECT_NE(pc::dos_fopen("f", "rb"), nullptr);
+}
+
+}  // namespace

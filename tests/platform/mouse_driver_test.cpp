@@ -1,0 +1,112 @@
+// The int 0x33 mouse driver: install modes, reset, the hide counter, reads
+// and moves.
+#include <gtest/gtest.h>
+
+#include "platform/mousedrv.h"
+#include "platform/video.h"
+
+namespace {
+
+class MouseDriver : public ::testing::Test {
+protected:
+    void SetUp() override { pc::mouse_hw_install(pc::MouseInstall::Driver); }
+    void TearDown() override { pc::mouse_hw_install(pc::MouseInstall::Driver); }
+
+    static pc::MouseRegs call(int ax, int cx = 0, int dx = 0) {
+        pc::MouseRegs r;
+        r.ax = static_cast<int16_t>(ax);
+        r.cx = static_cast<int16_t>(cx);
+        r.dx = static_cast<int16_t>(dx);
+        pc::int33(r);
+        return r;
+    }
+};
+
+TEST_F(MouseDriver, VectorShowsHowTheDriverIsInstalled) {
+    pc::mouse_hw_install(pc::MouseInstall::None);
+    EXPECT_EQ(pc::getvect_0x33(), nullptr);
+    pc::mouse_hw_install(pc::MouseInstall::IretOnly);
+    ASSERT_NE(pc::getvect_0x33(), nullptr);
+    EXPECT_EQ(*pc::getvect_0x33(), 0xCF);
+    pc::mouse_hw_install(pc::MouseInstall::Driver);
+    ASSERT_NE(pc::getvect_0x33(), nullptr);
+    EXPECT_NE(*pc::getvect_0x33(), 0xCF);
+}
+
+TEST_F(MouseDriver, WithoutADriverTheInterruptChangesNothing) {
+    for (auto how : {pc::MouseInstall::None, pc::MouseInstall::IretOnly}) {
+        pc::mouse_hw_install(how);
+        pc::mouse_hw_set(100, 200, 1);
+        for (int ax : {0, 1, 3}) {
+            pc::MouseRegs r = call(ax, 7, 9);
+            EXPECT_EQ(r.ax, ax);
+            EXPECT_EQ(r.bx, 0);
+            EXPECT_EQ(r.cx, 7);
+            EXPECT_EQ(r.dx, 9);
+        }
+        EXPECT_FALSE(pc::mouse_pointer_visible());
+    }
+}
+
+TEST_F(MouseDriver, ResetAnswersReadyAndCentresThePointerHidden) {
+    pc::mouse_hw_set(10, 20, 0);
+    pc::MouseRegs r = call(0);
+    EXPECT_EQ(static_cast<uint16_t>(r.ax), 0xFFFF);
+    EXPECT_GE(r.bx, 2);
+    r = call(3);
+    EXPECT_EQ(r.cx, 320);
+    EXPECT_EQ(r.dx, 175);
+    EXPECT_FALSE(pc::mouse_pointer_visible());
+    call(1);
+    EXPECT_TRUE(pc::mouse_pointer_visible());
+}
+
+TEST_F(MouseDriver, EachHideNeedsItsOwnShow) {
+    EXPECT_FALSE(pc::mouse_pointer_visible());
+    call(1);  // not reset yet: a show alone does not bring a pointer
+    EXPECT_FALSE(pc::mouse_pointer_visible());
+    call(0);
+    call(1);
+    ASSERT_TRUE(pc::mouse_pointer_visible());
+    call(2);
+    call(2);
+    call(1);
+    EXPECT_FALSE(pc::mouse_pointer_visible());
+    call(1);
+    EXPECT_TRUE(pc::mouse_pointer_visible());
+    call(1);  // extra shows do not bank up
+    call(1);
+    call(2);
+    EXPECT_FALSE(pc::mouse_pointer_visible());
+    call(1);
+    EXPECT_TRUE(pc::mouse_pointer_visible());
+    call(0);  // reset hides again
+    EXPECT_FALSE(pc::mouse_pointer_visible());
+}
+
+TEST_F(MouseDriver, ReadGivesButtonsAndPositionAndMoveIsClamped) {
+    call(0);
+    pc::mouse_hw_set(639, 349, 5);
+    pc::MouseRegs r = call(3);
+    EXPECT_EQ(r.bx, 5);
+    EXPECT_EQ(r.cx, 639);
+    EXPECT_EQ(r.dx, 349);
+    struct Case {
+        int x, y, want_x, want_y;
+    } cases[] = {{0, 0, 0, 0}, {500, 30, 500, 30}, {-5, 400, 0, 349}, {700, -1, 639, 0}};
+    for (const Case& c : cases) {
+        call(4, c.x, c.y);
+        r = call(3);
+        EXPECT_EQ(r.cx, c.want_x);
+        EXPECT_EQ(r.dx, c.want_y);
+        EXPECT_EQ(pc::mouse_hw_x(), c.want_x);
+        EXPECT_EQ(pc::mouse_hw_y(), c.want_y);
+    }
+    pc::mouse_hw_set(2000, -30, 2);
+    EXPECT_EQ(pc::mouse_hw_x(), 639);
+    EXPECT_EQ(pc::mouse_hw_y(), 0);
+    pc::mouse_hw_set_buttons(0);
+    EXPECT_EQ(call(3).bx, 0);
+}
+
+}  // namespace
