@@ -1,6 +1,9 @@
 // Growing the map around selected sectors, and the full redraw.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "draw/cells.h"
 #include "draw/screen.h"
 #include "map/layout.h"
 #include "platform/mousedrv.h"
@@ -181,6 +184,52 @@ TEST_F(Grow, OddCellValuesDrawNothingAndBreakNothing) {
     EXPECT_TRUE(surface::text_at(149, 140, "100", 10));
     EXPECT_EQ(navik::add_to_list(100, 14), 1);
     EXPECT_EQ(navik::Display[6][7], 12);
+}
+
+}  // namespace
+
+namespace {
+
+// What only a damaged file or a stray write could leave in the cache: warp
+// targets out of range, a 0 in the middle of the warps, ports past the file.
+TEST_F(Grow, DamagedEntriesStayWithinTheTables) {
+    game.sector(100, {12});
+    game.sector(12, {100});
+    game.sector(15, {100});
+    game.sectors[12].port = game.add_port(2);
+    open_game();
+    place(100, 4, 7);
+    navik::sec_entry& e = navik::Sectors[navik::List[0].Index];
+    const int16_t warps[6] = {-5, 1500, 32767, 12, 0, 15};
+    std::memcpy(e.Warp_to, warps, sizeof warps);
+    for (int16_t port : {int16_t(-3), int16_t(30000), int16_t(2), int16_t(1)}) {
+        e.Ports[0] = port;
+        pc::cleardevice();
+        EXPECT_EQ(navik::add_to_list(100, 14), 1);
+        EXPECT_MODEL_OK();
+        EXPECT_EQ(navik::Display[6][7], 12);  // the first target in range
+        int X, Y;
+        EXPECT_FALSE(navik::find_cell(15, X, Y));  // behind the 0
+        EXPECT_EQ(navik::L_Count, 2);
+        EXPECT_EQ(navik::green_sector(100), 0);
+        EXPECT_EQ(navik::one_way(100, 12), 0);
+        // The port file holds port 1 only; the others show no class digit.
+        EXPECT_EQ(surface::count(149, 149, 156, 156) > 0, port == 1) << port;
+        navik::refresh();
+        EXPECT_MODEL_OK();
+        EXPECT_EQ(along(4, 7, 6, 7, 0.5), 9);
+    }
+    int16_t in[8];
+    for (auto& v : in) v = 9999;
+    EXPECT_EQ(navik::find_warps(12, in, 8), 1);
+    EXPECT_EQ(navik::find_warps(-5, in, 0), 0);  // no room, nothing written
+
+    // A list entry naming a cache slot beyond the loaded ones draws nothing.
+    navik::List[1].Index = 250;
+    pc::cleardevice();
+    navik::display(&navik::List[1], 15);
+    EXPECT_EQ(surface::count_all(), 0);
+    EXPECT_STRNE(navik::check_model(), "");
 }
 
 }  // namespace
