@@ -120,8 +120,10 @@ void start_layout(int Sector) {
 
 void map(int Sector) {
     start_layout(Sector);
-    Highlighted = highlight(Sector, 14);
+    // Highlighted2 names the sector being selected while its command loop runs,
+    // as it does for every later selection.
     Highlighted2 = Sector;
+    Highlighted = highlight(Sector, 14);
     while (Highlighted != 0) {
         highlight(Highlighted2, 9);
         if (finddisp(Highlighted) == 9999) Highlighted = Highlighted2;
