@@ -46,6 +46,8 @@ struct Event {
 constexpr uint64_t kShotHoldMs = 1000;
 // Real time a quiet child gets before it counts as waiting for input.
 constexpr int kChildQuietMs = 50;
+// Real time after which a quiet child that does not read counts as waiting.
+constexpr uint64_t kChildStuckMs = 30000;
 // A click holds the button down this long.
 constexpr uint64_t kClickMs = 100;
 
@@ -252,13 +254,20 @@ public:
 
     void wait_fd_or_input(int fd, int timeout_ms) override {
         check_end();
-        if (advance_to(now_, true)) return;
+        // Events wait until the child has gone quiet, so that what it writes
+        // in answer to a key is on the screen before the next one comes.
         struct pollfd p = {fd, POLLIN, 0};
         int wait = timeout_ms < kChildQuietMs ? timeout_ms : kChildQuietMs;
         if (wait < 0) wait = kChildQuietMs;
         int r = ::poll(&p, 1, wait);
-        if (r != 0) return;  // output, end of file, or a signal: the caller looks
-        if (child_waits_for_input()) next_input();
+        if (r != 0) {  // output, end of file, or a signal: the caller looks
+            quiet_polls_ = 0;
+            return;
+        }
+        if (child_waits_for_input()) {
+            quiet_polls_ = 0;
+            if (!advance_to(now_, true)) next_input();
+        }
     }
 
     uint64_t now_ms() override { return now_; }
@@ -338,20 +347,39 @@ private:
             throw EndOfRun{RunEnd::ScriptUsedUp};
     }
 
-    // A child that has gone quiet and sleeps in the kernel is waiting for us
-    // (for input on its stdin); one that still runs gets more real time.
+    // A quiet child that is blocked reading its stdin waits for us; one that
+    // still works (or has just ended) gets more real time. After a long real
+    // quiet it counts as waiting anyway, so a stuck child cannot hang a run.
     bool child_waits_for_input() {
         int pid = dos_child_pid();
         if (pid <= 0) return true;
+        uint64_t quiet = ++quiet_polls_ * static_cast<uint64_t>(kChildQuietMs);
+        if (quiet >= kChildStuckMs) return true;
         char path[64];
         std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-        std::ifstream f(path);
         std::string stat;
-        if (!f || !std::getline(f, stat)) return true;
+        {
+            std::ifstream f(path);
+            if (!f || !std::getline(f, stat)) return false;
+        }
         size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 2 >= stat.size()) return true;
+        if (close == std::string::npos || close + 2 >= stat.size()) return false;
         char state = stat[close + 2];
-        return state == 'S' || state == 'T' || state == 't';
+        if (state != 'S') return false;
+#if defined(__x86_64__) || defined(__aarch64__)
+        std::snprintf(path, sizeof path, "/proc/%d/syscall", pid);
+        std::ifstream f(path);
+        std::string nr, arg0;
+        if (f >> nr >> arg0) {
+#if defined(__x86_64__)
+            const char* read_nr = "0";
+#else
+            const char* read_nr = "63";
+#endif
+            return nr == read_nr && arg0 == "0x0";
+        }
+#endif
+        return true;
     }
 
     std::vector<Event> events_;
@@ -361,6 +389,7 @@ private:
     uint64_t last_event_ms_ = 0;
     unsigned playing_ = 0;
     uint64_t started_ = 0;
+    uint64_t quiet_polls_ = 0;
 };
 
 }  // namespace
