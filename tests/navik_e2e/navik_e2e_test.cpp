@@ -1,0 +1,150 @@
+// navik itself in a real window on a private X server: choose the game,
+// select a sector with the mouse, drag another with the right button, and
+// leave with a letter key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/game_fixture.h"
+#include "support/xvfb.h"
+
+namespace {
+
+constexpr int W = 640, H = 350;
+
+int cell_px(int X, int Y) { return 32 * X + 16 + (Y % 2 ? 16 : 0); }
+int cell_py(int Y) { return 20 * Y + 10; }
+int origin_x(int X, int Y) { return 32 * X + 5 + (Y % 2 ? 16 : 0); }
+int origin_y(int X, int Y) { return 20 * Y + (X % 2 ? 4 : 0); }
+
+// A cell's label in colour; its bottom glyph row may lie under a warp line.
+std::string label(const std::vector<int>& pic, int X, int Y, int color) {
+    return xvfb::read_text(pic, 640, 350, origin_x(X, Y), origin_y(X, Y), 3, color, 8, 7);
+}
+
+// Captures until pred holds for the picture, up to timeout_ms.
+template <class Pred>
+std::vector<int> wait_for(const xvfb::Server& x, const std::string& win, int timeout_ms, Pred pred) {
+    std::vector<int> pic;
+    for (int t = 0; t < timeout_ms; t += 250) {
+        pic = x.capture(win, W, H);
+        if (!pic.empty() && pred(pic)) return pic;
+        xvfb::sleep_ms(250);
+    }
+    return pic;
+}
+
+std::string line_at(const std::vector<int>& pic, int y, int color) {
+    return xvfb::read_text(pic, W, H, 0, y, 80, color);
+}
+
+bool text_screen_has(const std::vector<int>& pic, const std::string& what) {
+    for (int row = 0; row < 25; ++row)
+        if (xvfb::read_text(pic, W, H, 0, row * 14, 80, 7, 14).find(what) != std::string::npos) return true;
+    return false;
+}
+
+TEST(NavikWindow, SelectDragAndExit) {
+    const std::string missing = xvfb::missing_tools();
+    if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+    const char* bin = std::getenv("NAVIK_BIN");
+    ASSERT_NE(bin, nullptr);
+
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.name = "tst";
+    int alpha = g.add_port(2, 0, "Alpha");
+    auto& home = g.sector(100, {12, 15, 30});
+    home.port = alpha;
+    home.area = "Home";
+    g.sector(12, {100, 40});
+    g.sector(15, {100});
+    g.sector(30, {100});
+    g.sector(40, {12});
+    g.write();
+
+    xvfb::Server x;
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    pid_t navik = xvfb::spawn({std::string(bin) + "/navik"},
+                              {"DISPLAY=" + x.display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
+                               "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", std::string("NAVIK_BIN=") + bin},
+                              dir.path());
+    ASSERT_GT(navik, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() { xvfb::stop(pid); }
+    } stop{navik};
+
+    const std::string win = x.find_window("navik", 15000);
+    ASSERT_FALSE(win.empty()) << "no navik window";
+    x.run({"xdotool", "windowfocus", "--sync", win});
+
+    // After the credits, the game list; game 1 is ours.
+    auto pic = wait_for(x, win, 30000, [](const auto& p) { return text_screen_has(p, "Game number"); });
+    if (!text_screen_has(pic, "Game number")) {
+        std::string shown;
+        for (int row = 0; row < 6; ++row) shown += "\n[" + xvfb::read_text(pic, W, H, 0, row * 14, 80, 7, 14) + "]";
+        FAIL() << "no game list; the screen shows:" << shown;
+    }
+    x.run({"xdotool", "type", "--delay", "50", "1"});
+    x.run({"xdotool", "key", "Return"});
+
+    // The map starts at the lowest known sector, 12, at (4, 7); its warps
+    // 100 and 40 stand at (6, 7) and (5, 9). The pointer keeps out of the way.
+    x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
+    pic = wait_for(x, win, 20000, [&](const auto& p) { return line_at(p, 300, 14) == "Sector : 12"; });
+    ASSERT_EQ(line_at(pic, 300, 14), "Sector : 12");
+    EXPECT_EQ(line_at(pic, 310, 14), "Warps to 100, 40      Notes 0");
+    EXPECT_EQ(xvfb::read_text(pic, W, H, 505, 36, 4, 12), "PATH");  // the menu, mouse mode
+    EXPECT_EQ(xvfb::read_text(pic, W, H, 504, 66, 4, 12), "");      // no MOVE box with a mouse
+
+    // Left click on 100: it is selected and its warps 15 and 30 appear.
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(6, 7)), std::to_string(cell_py(7))});
+    // A hand's click: the button stays down a little while.
+    x.run({"xdotool", "mousedown", "1"});
+    xvfb::sleep_ms(150);
+    x.run({"xdotool", "mouseup", "1"});
+    x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
+    const std::string line100 = "Sector : 100  Home   Port : Alpha   Class : 2";
+    pic = wait_for(x, win, 10000, [&](const auto& p) { return line_at(p, 300, 14) == line100; });
+    ASSERT_EQ(line_at(pic, 300, 14), line100);
+    EXPECT_EQ(line_at(pic, 310, 14), "Warps to 12, 15, 30      Notes 0");
+    // 15 went to the first neighbour position of (6, 7), (8, 7).
+    EXPECT_EQ(label(pic, 8, 7, 15), "15");
+
+    // Drag 40 from (5, 9) over 12 at (4, 7) to the empty (2, 5) with the right button.
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(5, 9)), std::to_string(cell_py(9))});
+    x.run({"xdotool", "mousedown", "3"});
+    xvfb::sleep_ms(200);
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(4, 7)), std::to_string(cell_py(7))});
+    xvfb::sleep_ms(200);
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(2, 5)), std::to_string(cell_py(5))});
+    xvfb::sleep_ms(200);
+    x.run({"xdotool", "mouseup", "3"});
+    x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
+    pic = wait_for(x, win, 10000, [&](const auto& p) {
+        return label(p, 2, 5, 15) == "40";
+    });
+    EXPECT_EQ(label(pic, 2, 5, 15), "40");
+    if (const char* d = std::getenv("NAVIK_E2E_SHOTS")) x.run({"import", "-window", win, std::string(d) + "/navik_e2e_drag.png"});
+    for (int c : {9, 10, 15})
+        EXPECT_EQ(label(pic, 5, 9, c), "") << c;
+    // Its line to 12 now runs from the new place, in light blue.
+    const int mx = (origin_x(2, 5) + 11 + origin_x(4, 7) + 11) / 2, my = (origin_y(2, 5) + 8 + origin_y(4, 7) + 8) / 2;
+    EXPECT_EQ(pic.empty() ? -1 : pic[size_t(my) * W + mx], 9);
+    // The selection is unchanged.
+    EXPECT_EQ(line_at(pic, 300, 14), line100);
+
+    // The letter key of EXIT ends navik with status 0.
+    x.run({"xdotool", "key", "x"});
+    const int status = xvfb::wait_exit(navik, 10000);
+    EXPECT_EQ(status, 0);
+    if (status >= 0) stop.pid = -1;
+    // The game chosen in the list is left in Gamename.
+    auto name = fixture::read_file("Gamename");
+    ASSERT_GE(name.size(), 4u);
+    EXPECT_EQ(std::string(name.begin(), name.begin() + 3), "tst");
+}
+
+}  // namespace
