@@ -1,9 +1,12 @@
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 namespace pc::sdl {
 namespace {
@@ -21,40 +24,52 @@ WaveState wave;
 constexpr int16_t kAmplitude = 6000;  // loud enough, far from clipping
 
 void fill(void*, Uint8* stream, int len) {
-    auto* out = reinterpret_cast<int16_t*>(stream);
-    int n = len / static_cast<int>(sizeof(int16_t));
-    unsigned hz = wave.hz.load(std::memory_order_relaxed);
-    // Above half the sample rate a square wave cannot be played; the real
-    // speaker was inaudible there anyway.
-    if (hz == 0 || hz * 2 >= static_cast<unsigned>(wave.rate)) {
-        for (int i = 0; i < n; ++i) out[i] = 0;
-        return;
-    }
-    double step = static_cast<double>(hz) / wave.rate;
-    for (int i = 0; i < n; ++i) {
-        out[i] = wave.phase < 0.5 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
-        wave.phase += step;
-        if (wave.phase >= 1.0) wave.phase -= 1.0;
-    }
+    square_wave(reinterpret_cast<int16_t*>(stream), len / static_cast<int>(sizeof(int16_t)),
+                wave.hz.load(std::memory_order_relaxed), wave.rate, wave.phase);
 }
 
 }  // namespace
 
-Speaker::Speaker(bool enabled) {
-    if (!enabled) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = fill;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void square_wave(int16_t* out, int n, unsigned hz, int rate, double& phase) {
+    // Above half the sample rate a square wave cannot be played; the real
+    // speaker was inaudible there anyway.
+    if (hz == 0 || rate <= 0 || hz * 2ull >= static_cast<unsigned long long>(rate)) {
+        for (int i = 0; i < n; ++i) out[i] = 0;
         return;
     }
-    wave.rate = have.freq > 0 ? have.freq : 44100;
+    double step = static_cast<double>(hz) / rate;
+    for (int i = 0; i < n; ++i) {
+        out[i] = phase < 0.5 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
+        phase += step;
+        if (phase >= 1.0) phase -= 1.0;
+    }
+}
+
+void Speaker::open() {
+    tried_ = true;
+    // Without a sound card the audio libraries complain on standard error;
+    // the speaker is meant to stay quiet then, in every sense.
+    std::fflush(stderr);
+    int saved = dup(2);
+    int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && devnull >= 0) dup2(devnull, 2);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        want.callback = fill;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        else wave.rate = have.freq > 0 ? have.freq : 44100;
+    }
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+    if (devnull >= 0) close(devnull);
 }
 
 Speaker::~Speaker() {
@@ -65,6 +80,7 @@ Speaker::~Speaker() {
 }
 
 void Speaker::tone(unsigned hz) {
+    if (hz != 0 && enabled_ && !tried_) open();
     if (device_ == 0) return;
     wave.hz.store(hz, std::memory_order_relaxed);
     // A paused device costs nothing while the speaker is quiet.

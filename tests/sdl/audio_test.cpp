@@ -1,0 +1,70 @@
+// The speaker's square wave.
+#include "platform/sdl/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Lengths of the runs of equal samples, without the first and the last
+// (which the block cuts).
+std::vector<int> inner_runs(const std::vector<int16_t>& s) {
+    std::vector<int> runs;
+    int len = 1;
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == s[i - 1]) {
+            ++len;
+        } else {
+            runs.push_back(len);
+            len = 1;
+        }
+    }
+    if (!runs.empty()) runs.erase(runs.begin());
+    return runs;
+}
+
+TEST(Speaker, SquareWaveHasTheFrequencyAsked) {
+    struct {
+        unsigned hz;
+        int rate;
+    } cases[] = {{750, 44100}, {1000, 48000}, {100, 22050}, {5000, 44100}};
+    for (const auto& c : cases) {
+        std::vector<int16_t> s(static_cast<size_t>(c.rate) / 4);
+        double phase = 0;
+        pc::sdl::square_wave(s.data(), static_cast<int>(s.size()), c.hz, c.rate, phase);
+        const double half = c.rate / (2.0 * c.hz);
+        auto runs = inner_runs(s);
+        ASSERT_GT(runs.size(), 4u) << c.hz;
+        long total = 0;
+        for (int r : runs) {
+            EXPECT_LE(std::abs(r - half), 1.0) << c.hz << " Hz at " << c.rate;
+            total += r;
+        }
+        // Over many periods the pitch is exact, not just near.
+        EXPECT_NEAR(static_cast<double>(total) / static_cast<double>(runs.size()), half, 0.05) << c.hz;
+        for (int16_t v : s) EXPECT_TRUE(v == s[0] || v == -s[0]);
+        EXPECT_GT(s[0], 0);
+    }
+}
+
+TEST(Speaker, WaveGoesOnAcrossBlocks) {
+    std::vector<int16_t> whole(1000), parts(1000);
+    double p1 = 0, p2 = 0;
+    pc::sdl::square_wave(whole.data(), 1000, 750, 44100, p1);
+    pc::sdl::square_wave(parts.data(), 333, 750, 44100, p2);
+    pc::sdl::square_wave(parts.data() + 333, 667, 750, 44100, p2);
+    EXPECT_EQ(whole, parts);
+}
+
+TEST(Speaker, SilenceForZeroAndUnplayablePitches) {
+    for (unsigned hz : {0u, 22050u, 30000u}) {
+        std::vector<int16_t> s(512, 77);
+        double phase = 0.25;
+        pc::sdl::square_wave(s.data(), 512, hz, 44100, phase);
+        for (int16_t v : s) ASSERT_EQ(v, 0) << hz;
+    }
+}
+
+}  // namespace
