@@ -121,8 +121,7 @@ std::string own_folder() {
     return buf;
 }
 
-bool find_program(const std::string& word, std::string& out) {
-    if (!dos_name_allowed(word.c_str())) return false;
+bool find_program_named(const std::string& word, std::string& out) {
     if (const char* bin = std::getenv("NAVIK_BIN"); bin && *bin && find_in(bin, word, out)) return true;
     if (find_in(own_folder(), word, out)) return true;
     const char* path = std::getenv("PATH");
@@ -137,6 +136,18 @@ bool find_program(const std::string& word, std::string& out) {
         // so a file in the game folder cannot pose as a program.
         if (!dir.empty() && dir[0] == '/' && find_in(dir, word, out)) return true;
         start = end + 1;
+    }
+    return false;
+}
+
+// DOS users may type the program's extension; our programs have none.
+bool find_program(const std::string& word, std::string& out) {
+    if (!dos_name_allowed(word.c_str())) return false;
+    if (find_program_named(word, out)) return true;
+    if (word.size() > 4) {
+        const char* ext = word.c_str() + word.size() - 4;
+        if (strcasecmp(ext, ".exe") == 0 || strcasecmp(ext, ".com") == 0)
+            return find_program_named(word.substr(0, word.size() - 4), out);
     }
     return false;
 }

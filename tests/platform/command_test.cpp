@@ -101,6 +101,7 @@ TEST_F(Command, FindsTheProgramInNavikBinBesideUsAndOnPath) {
         EnvVar no_path("PATH", "/nonexistent");
         EXPECT_EQ(system("child_probe exit 4"), 4);
         EXPECT_EQ(system("CHILD_PROBE exit 5"), 5);  // DOS names ignore case
+        EXPECT_EQ(system("Child_Probe.EXE exit 2"), 2);
     }
     // A folder on PATH, holding a program of its own.
     std::filesystem::create_directory("tools");
