@@ -5,12 +5,16 @@
 //   pc_probe LOG
 //
 // Log lines: "ready", "mouse X Y BUTTONS", "key 0xCODE", and at the end
-// "exit STATUS cpu_ms N maxrss_kb N".
+// "exit STATUS cpu_ms N maxrss_kb N". Two keys do more: after "w" the next
+// key is taken by a blocking read; "c" runs a child program that copies
+// one typed line to the screen, and logs "system STATUS".
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "../support/probe_drawing.h"
+#include "platform/command.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/sdl/sdl_run.h"
@@ -43,7 +47,17 @@ int probe_main() {
             last_b = r.bx;
             log_line("mouse %d %d %d", last_x, last_y, last_b);
         }
-        while (pc::bios_key_peek() != 0) log_line("key 0x%04X", pc::bios_key_read());
+        while (pc::bios_key_peek() != 0) {
+            uint16_t code = pc::bios_key_read();
+            log_line("key 0x%04X", code);
+            if (code == 0x1177) {
+                // w: wait for the next key in a blocking read.
+                log_line("key 0x%04X", pc::bios_key_read());
+            } else if (code == 0x2E63) {
+                // c: a child program that echoes one typed line.
+                log_line("system %d", pc::dos_system("head -n 1"));
+            }
+        }
         pc::delay(1);
     }
 }

@@ -390,6 +390,7 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         EXPECT_EQ(std::vector<std::string>(first, mouse.end()), seen);
     }
 
+    size_t keys_seen = 0;
     {
         SCOPED_TRACE("key codes");
         xdotool("windowfocus --sync " + w);
@@ -410,6 +411,21 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         EXPECT_TRUE(wait_until([&] { return logged("key", want_keys.back()); }));
         EXPECT_EQ(lines_starting(log(), "key"), want_keys);
 
+        SCOPED_TRACE("a key that comes while the program waits in a blocking read");
+        xdotool("type w");
+        EXPECT_TRUE(wait_until([&] { return logged("key", "key 0x1177"); }));
+        xdotool("type x");
+        EXPECT_TRUE(wait_until([&] { return logged("key", "key 0x2D78"); }));
+
+        SCOPED_TRACE("typing to a child program while it runs");
+        xdotool("type c");
+        EXPECT_TRUE(wait_until([&] { return logged("key", "key 0x2E63"); }));
+        xdotool("type hi");
+        xdotool("key Return");
+        EXPECT_TRUE(wait_until([&] { return logged("system", "system 0"); }));
+        keys_seen = want_keys.size() + 3;  // the child took "hi" and Enter
+        EXPECT_EQ(lines_starting(log(), "key").size(), keys_seen);
+
         SCOPED_TRACE("F12 saved the picture in the current directory");
         Picture shot;
         int sw = 0, sh = 0;
@@ -420,7 +436,7 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
     {
         SCOPED_TRACE("Alt+Enter (there and back) reaches the program as nothing");
         xdotool("key alt+Return alt+Return q");
-        EXPECT_TRUE(wait_until([&] { return lines_starting(log(), "key").size() == 22; }));
+        EXPECT_TRUE(wait_until([&] { return lines_starting(log(), "key").size() == keys_seen + 1; }));
         EXPECT_EQ(lines_starting(log(), "key").back(), "key 0x1071");
     }
 
