@@ -281,8 +281,7 @@ private:
         auto now = Clock::now();
         if (now < next_frame_) return;
         present();
-        next_frame_ = std::max(next_frame_ + frame_, now);
-        if (next_frame_ < now + frame_ / 2) next_frame_ = now + frame_;
+        next_frame_ = now + frame_;
     }
 
     void present() {
@@ -377,8 +376,14 @@ int run_in_window(const char* title, int (*entry)()) {
         return 1;
     }
     Session session;
-    int w, h;
-    window_size(s.scale, s.aspect_4_3, &w, &h);
+    // The scale asked for, or the largest below it that fits the desktop.
+    int w, h, scale = s.scale;
+    SDL_Rect usable;
+    bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    for (;; --scale) {
+        window_size(scale, s.aspect_4_3, &w, &h);
+        if (scale <= 1 || !known || (w <= usable.w && h <= usable.h)) break;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     session.win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (session.win) session.ren = SDL_CreateRenderer(session.win, -1, 0);
