@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "data/cache.h"
@@ -75,9 +77,10 @@ void write_game() {
 }
 
 struct Setup {
-    char dir[32] = "/tmp/navik-bench-XXXXXX";
+    std::string dir = (std::filesystem::temp_directory_path() / "navik-bench-XXXXXX").string();
+    std::filesystem::path old = std::filesystem::current_path();
     Setup() {
-        if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+        if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
         write_game();
         pc::reset_machine();
         navik::reset_program_state();
@@ -91,7 +94,8 @@ struct Setup {
         pc::dos_fcloseall();
         std::remove("bench.sec");
         std::remove("bench.prt");
-        if (chdir("/tmp") == 0) rmdir(dir);
+        std::filesystem::current_path(old);
+        rmdir(dir.c_str());
     }
 };
 
