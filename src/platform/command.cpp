@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -170,6 +171,17 @@ int open_target(const Parsed& p) {
     return fd;
 }
 
+// Reads a small /proc file whole, as one zero-terminated text.
+bool read_small(const char* path, char* buf, size_t size) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = ::read(fd, buf, size - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    buf[n] = 0;
+    return true;
+}
+
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -240,6 +252,34 @@ void write_all(int fd, const std::string& s) {
 }  // namespace
 
 int dos_child_pid() { return static_cast<int>(running_child); }
+
+bool dos_child_reads_input() {
+    if (running_child <= 0) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(running_child));
+    char stat[512];
+    if (!read_small(path, stat, sizeof stat)) return true;  // no /proc: cannot tell
+    const char* close = std::strrchr(stat, ')');
+    if (!close || !close[1] || !close[2]) return true;
+    if (close[2] != 'S') return false;  // running, or already ended
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+    const long read_nr = 0;
+#else
+    const long read_nr = 63;
+#endif
+    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(running_child));
+    char sc[256];
+    if (read_small(path, sc, sizeof sc)) {
+        char* end = nullptr;
+        long nr = std::strtol(sc, &end, 10);
+        if (end == sc) return false;  // "running"
+        // The first argument is the descriptor: 0, our pipe.
+        return nr == read_nr && std::strncmp(end, " 0x0 ", 5) == 0;
+    }
+#endif
+    return true;
+}
 
 int dos_system(const char* command_line) {
     if (!command_line) return 1;
@@ -339,8 +379,10 @@ int dos_system(const char* command_line) {
         if (exited) break;
 
         // Local line editing: the child sees a line when Enter is pressed.
+        // Keys typed ahead stay in the buffer until the child asks for
+        // input, so they are echoed after its prompt, as on DOS.
         uint16_t code;
-        while (key_pop(code)) {
+        while (!key_queue_empty() && dos_child_reads_input() && key_pop(code)) {
             uint8_t ch = static_cast<uint8_t>(code & 0xFF);
             if (ch == '\r') {
                 con_putc('\n');

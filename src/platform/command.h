@@ -14,4 +14,8 @@ int dos_system(const char* command_line);
 // backend uses it to tell a child that waits for input from a busy one.
 int dos_child_pid();
 
+// True while that child is blocked reading its stdin (or when this cannot be
+// told); false while it works, or when there is no child.
+bool dos_child_reads_input();
+
 }  // namespace pc

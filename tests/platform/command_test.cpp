@@ -10,6 +10,7 @@
 #include "platform/command.h"
 #include "platform/console.h"
 #include "platform/settings.h"
+#include "platform/timer.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ int g_result = -1;
 int run_command() {
     g_result = pc::dos_system(g_command.c_str());
     return 0;
+}
+
+int run_command_late() {
+    pc::delay(1000);
+    return run_command();
 }
 
 // Environment variable set for one test and put back afterwards.
@@ -168,6 +174,13 @@ TEST_F(Command, TypedLinesReachTheChildWithEchoAndEditing) {
     EXPECT_EQ(system("child_probe echo", "type abX\nkey Backspace\ntype c d\nkey Enter\n"), 0);
     EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
     EXPECT_EQ(screen(), "name? abc d\ngot [abc d]\n");
+
+    // Typed before the child started: kept until it asks, shown after its prompt.
+    g_command = "child_probe echo";
+    last_ = machine::run(run_command_late, "type early\nkey Enter\n");
+    EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
+    EXPECT_EQ(g_result, 0);
+    EXPECT_EQ(screen(), "name? early\ngot [early]\n");
 }
 
 TEST_F(Command, ScriptRunningOutWhileTheChildWaitsEndsBoth) {

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/backend.h"
@@ -264,10 +263,14 @@ public:
             quiet_polls_ = 0;
             return;
         }
-        if (child_waits_for_input()) {
-            quiet_polls_ = 0;
-            if (!advance_to(now_, true)) next_input();
-        }
+        // A child that reads gets the next event, unless typed keys are
+        // still waiting for the caller to hand on. One quiet for very long
+        // gets events regardless, so a stuck child cannot hang the run.
+        bool stuck = ++quiet_polls_ * static_cast<uint64_t>(kChildQuietMs) >= kChildStuckMs;
+        if (!stuck && dos_child_pid() > 0 && !dos_child_reads_input()) return;
+        quiet_polls_ = 0;
+        if (!stuck && !key_queue_empty()) return;
+        if (!advance_to(now_, true)) next_input();
     }
 
     uint64_t now_ms() override { return now_; }
@@ -345,41 +348,6 @@ private:
         if (now_ > opt_.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
         if (next_ >= events_.size() && now_ > last_event_ms_ + opt_.idle_ms)
             throw EndOfRun{RunEnd::ScriptUsedUp};
-    }
-
-    // A quiet child that is blocked reading its stdin waits for us; one that
-    // still works (or has just ended) gets more real time. After a long real
-    // quiet it counts as waiting anyway, so a stuck child cannot hang a run.
-    bool child_waits_for_input() {
-        int pid = dos_child_pid();
-        if (pid <= 0) return true;
-        uint64_t quiet = ++quiet_polls_ * static_cast<uint64_t>(kChildQuietMs);
-        if (quiet >= kChildStuckMs) return true;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-        std::string stat;
-        {
-            std::ifstream f(path);
-            if (!f || !std::getline(f, stat)) return false;
-        }
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos || close + 2 >= stat.size()) return false;
-        char state = stat[close + 2];
-        if (state != 'S') return false;
-#if defined(__x86_64__) || defined(__aarch64__)
-        std::snprintf(path, sizeof path, "/proc/%d/syscall", pid);
-        std::ifstream f(path);
-        std::string nr, arg0;
-        if (f >> nr >> arg0) {
-#if defined(__x86_64__)
-            const char* read_nr = "0";
-#else
-            const char* read_nr = "63";
-#endif
-            return nr == read_nr && arg0 == "0x0";
-        }
-#endif
-        return true;
     }
 
     std::vector<Event> events_;
