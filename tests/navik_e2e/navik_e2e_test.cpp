@@ -66,9 +66,15 @@ TEST(NavikWindow, SelectDragAndExit) {
 
     xvfb::Server x;
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+    // The desktop's message-bus library, loaded with the window, keeps a
+    // buffer to the end; in sanitizer builds that is not navik's leak.
+    fixture::write_file("lsan.supp", {'l', 'e', 'a', 'k', ':', 'l', 'i', 'b', 'd', 'b', 'u', 's', '\n'});
+    std::string lsan = "LSAN_OPTIONS=suppressions=" + dir.path() + "/lsan.supp";
+    if (const char* old = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + old;
     pid_t navik = xvfb::spawn({std::string(bin) + "/navik"},
                               {"DISPLAY=" + x.display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
-                               "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", std::string("NAVIK_BIN=") + bin},
+                               "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
+                               std::string("NAVIK_BIN=") + bin, lsan},
                               dir.path());
     ASSERT_GT(navik, 0);
     struct Stop {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,21 +99,29 @@ inline void stop(pid_t pid) {
 class Server {
 public:
     Server() {
-        for (int n = 91; n < 200; ++n) {
-            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            struct stat st;
-            if (stat(sock.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-            display_ = ":" + std::to_string(n);
-            pid_ = spawn({"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-            for (int t = 0; t < 100; ++t) {
-                if (stat(sock.c_str(), &st) == 0) return;
-                if (wait_exit(pid_, 50) >= 0) break;  // lost the race for this display
-            }
+        // The server picks a free display itself and writes its number to us.
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                      "-nolisten", "tcp"},
+                     {});
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        for (int t = 0; t < 100 && (number.empty() || number.back() != '\n'); ++t) {
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c;
+            if (read(fds[0], &c, 1) != 1) break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty() || number.back() != '\n') {
             stop(pid_);
             pid_ = -1;
+            return;
         }
-        display_.clear();
+        number.pop_back();
+        display_ = ":" + number;
     }
     ~Server() { stop(pid_); }
     bool ok() const { return pid_ > 0; }
