@@ -120,18 +120,20 @@ public:
         while (!input_seen_) {
             auto now = Clock::now();
             if (now >= deadline) break;
-            // The fd and the window cannot be waited for together, so take
-            // turns in short slices.
-            int slice = std::clamp(ms_until(now, wake_time(deadline)), 1, 10);
-            if (fd >= 0) {
-                struct pollfd p {fd, POLLIN, 0};
-                int r = ::poll(&p, 1, slice);
-                if (r > 0) return;
-                poll();
+            int left = std::max(1, ms_until(now, wake_time(deadline)));
+            if (fd < 0) {
+                wait_event(left);
             } else {
-                wait_event(slice);
-                present_if_due();
+                // On X11 the child's output and the desktop are waited for
+                // together; elsewhere they take turns in short slices.
+                struct pollfd p[2] = {{fd, POLLIN, 0}, {display_fd_, POLLIN, 0}};
+                bool both = display_fd_ >= 0 && !drain();
+                int r = ::poll(p, both ? 2 : 1, both ? left : std::min(left, 10));
+                if (r > 0 && p[0].revents) return;
+                if (r != 0) pump_soon_ = true;  // the desktop, or a signal
+                drain();
             }
+            present_if_due();
         }
     }
 
