@@ -5,9 +5,10 @@
 //   pc_probe LOG
 //
 // Log lines: "ready", "mouse X Y BUTTONS", "key 0xCODE", and at the end
-// "exit STATUS cpu_ms N maxrss_kb N". Two keys do more: after "w" the next
-// key is taken by a blocking read; "c" runs a child program that copies
-// one typed line to the screen, and logs "system STATUS".
+// "exit STATUS cpu_ms N maxrss_kb N". Some keys do more: "s" and "h" show
+// and hide the mouse pointer; after "w" the next key is taken by a blocking
+// read; "c" runs a child program that copies one typed line to the screen,
+// and logs "system STATUS".
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -53,6 +54,11 @@ int probe_main() {
             if (code == 0x1177) {
                 // w: wait for the next key in a blocking read.
                 log_line("key 0x%04X", pc::bios_key_read());
+            } else if (code == 0x1F73 || code == 0x2368) {
+                // s and h: show and hide the mouse pointer.
+                pc::MouseRegs r;
+                r.ax = code == 0x1F73 ? 1 : 2;
+                pc::int33(r);
             } else if (code == 0x2E63) {
                 // c: a child program that echoes one typed line.
                 log_line("system %d", pc::dos_system("head -n 1"));

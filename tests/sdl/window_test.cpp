@@ -178,6 +178,23 @@ Picture scripted_picture() {
     return pic;
 }
 
+// The same drawing with the mouse pointer shown at (x, y).
+Picture picture_with_pointer(int x, int y) {
+    pc::reset_machine();
+    pc::mouse_hw_install(pc::MouseInstall::Driver);
+    probe::draw_test_picture();
+    pc::MouseRegs r;
+    r.ax = 0;
+    pc::int33(r);
+    r.ax = 1;
+    pc::int33(r);
+    pc::mouse_hw_set(x, y, 0);
+    Picture pic;
+    pc::render_rgb(pic, true);
+    pc::reset_machine();
+    return pic;
+}
+
 // The X server side: a private Xvfb, and what the test asks of it directly.
 class XServer {
 public:
@@ -361,6 +378,27 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
     }
 
     {
+        SCOPED_TRACE("the shown pointer is drawn where the desktop's pointer is");
+        const Picture want_pointer = picture_with_pointer(100, 80);
+        ASSERT_NE(compare(want_pointer, want), "");
+        xdotool("mousemove --window " + w + " 100 80");
+        EXPECT_TRUE(wait_until([&] { return logged("mouse", "mouse 100 80 0"); }));
+        xdotool("windowfocus --sync " + w);
+        xdotool("type s");
+        EXPECT_TRUE(wait_until([&] { return logged("key", "key 0x1F73"); }));
+        Picture got;
+        std::string diff = "no capture";
+        EXPECT_TRUE(wait_until([&] {
+            if (!x_.capture(win, got)) return false;
+            diff = compare(got, want_pointer);
+            return diff.empty();
+        })) << diff;
+        xdotool("type h");
+        EXPECT_TRUE(wait_until([&] { return logged("key", "key 0x2368"); }));
+        EXPECT_TRUE(wait_until([&] { return x_.capture(win, got) && compare(got, want).empty(); }));
+    }
+
+    {
         SCOPED_TRACE("pointer positions and buttons");
         struct Step {
             std::string act, seen;
@@ -401,6 +439,7 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         xdotool("key Return Escape BackSpace Tab space Up Down Left Right F1 shift+a KP_Up "
                 "Num_Lock KP_End KP_Down KP_Insert KP_Prior Num_Lock F12 KP_Left q");
         const std::vector<std::string> want_keys = {
+            "key 0x1F73", "key 0x2368",                                            // s h, above
             "key 0x1E61", "key 0x2C5A", "key 0x0231",                              // a Z 1
             "key 0x1C0D", "key 0x011B", "key 0x0E08", "key 0x0F09", "key 0x3920",  // Enter Esc BS Tab Space
             "key 0x4800", "key 0x5000", "key 0x4B00", "key 0x4D00",                // arrows
