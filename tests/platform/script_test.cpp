@@ -225,6 +225,22 @@ TEST_F(Script, ClockStartsAtTheFixedTimeAndFollowsVirtualTime) {
     EXPECT_EQ(machine::screen(), "Tue Dec 22 12:00:00 2026\nTue Dec 22 12:00:59 2026\n");
 }
 
+TEST(DosCtime, WritesTheDateWithZeroPaddedFields) {
+    struct Case {
+        time_t t;
+        const char* text;
+    } cases[] = {
+        {1797940800, "Tue Dec 22 12:00:00 2026\n"},
+        {1767582245, "Mon Jan 05 03:04:05 2026\n"},
+        {951782400, "Tue Feb 29 00:00:00 2000\n"},
+        {0, "Thu Jan 01 00:00:00 1970\n"},
+    };
+    pc::set_fixed_time(0);  // dates in UTC
+    for (const Case& c : cases) EXPECT_STREQ(pc::dos_ctime(&c.t), c.text);
+    pc::clear_fixed_time();
+    EXPECT_STREQ(pc::dos_ctime(nullptr), "");
+}
+
 [[noreturn]] void deep(int n) {
     if (n == 0) pc::exit_program(7);
     deep(n - 1);
