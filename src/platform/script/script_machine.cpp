@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,8 @@ constexpr uint64_t kShotHoldMs = 1000;
 constexpr int kChildQuietMs = 50;
 // Real time after which a quiet child that does not read counts as waiting.
 constexpr uint64_t kChildStuckMs = 30000;
+// Real time one child may run on the scripted machine.
+constexpr auto kChildRealLimit = std::chrono::minutes(5);
 // A click holds the button down this long.
 constexpr uint64_t kClickMs = 100;
 
@@ -253,6 +256,16 @@ public:
 
     void wait_fd_or_input(int fd, int timeout_ms) override {
         check_end();
+        // Virtual time stands while a child works, so its real time is
+        // bounded instead: a child that never stops talking ends the run.
+        int pid = dos_child_pid();
+        auto real_now = std::chrono::steady_clock::now();
+        if (pid != child_pid_) {
+            child_pid_ = pid;
+            child_since_ = real_now;
+        } else if (pid > 0 && real_now - child_since_ > kChildRealLimit) {
+            throw EndOfRun{RunEnd::BudgetSpent};
+        }
         // Events wait until the child has gone quiet, so that what it writes
         // in answer to a key is on the screen before the next one comes.
         struct pollfd p = {fd, POLLIN, 0};
@@ -358,6 +371,8 @@ private:
     unsigned playing_ = 0;
     uint64_t started_ = 0;
     uint64_t quiet_polls_ = 0;
+    int child_pid_ = 0;
+    std::chrono::steady_clock::time_point child_since_{};
 };
 
 }  // namespace
