@@ -10,8 +10,10 @@
 
 #include "platform/console.h"
 #include "platform/font.h"
+#include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/render.h"
+#include "platform/script/script_run.h"
 #include "platform/video.h"
 
 namespace {
@@ -154,10 +156,11 @@ TEST_F(RenderTest, PngReadsBackAsWrittenAndBadPathsFail) {
     EXPECT_FALSE(pc::screenshot_png("no-such-folder/x.png"));
 }
 
-// A drawing with every colour in both line widths, text at both sizes, a box
-// and console text, photographed through the scripted machine's path.
-TEST_F(RenderTest, TestDrawingPhotographsAsDrawn) {
-    graphics();
+// A drawing with every colour in both line widths, text at both sizes, a box,
+// console text and an echoed line, photographed by the scripted machine.
+int test_drawing() {
+    int gd = 9, gm = 1;
+    pc::initgraph(&gd, &gm, "");
     for (int c = 1; c < 16; ++c) {
         pc::setcolor(c);
         pc::setlinestyle(0, 0, 1);
@@ -181,12 +184,28 @@ TEST_F(RenderTest, TestDrawingPhotographsAsDrawn) {
     pc::setcolor(13);
     pc::outtextxy(470, 136, "A box");
     pc::line(525, 170, 525, 170);  // a thick point
+    pc::MouseRegs r;
+    r.ax = 0;
+    pc::int33(r);
+    r = {};
+    r.ax = 1;
+    pc::int33(r);
     pc::con_gotoxy(1, 23);
-    pc::con_write("Console text in graphics mode, row 23\nand row 24");
-    show_pointer_at(560, 110);
+    pc::con_write("Console text in graphics mode, row 23\nName: ");
+    char name[9];
+    pc::con_getline(name, 8);
+    while (pc::bios_key_read() != pc::key::Enter) {
+    }
+    return 0;
+}
+
+TEST_F(RenderTest, TestDrawingPhotographsAsDrawn) {
+    pc::script::RunOptions o;
+    o.script_text = "type navik\nkey enter\nmouse 560 110\n+100 shot h1a_test_drawing.png\nkey enter\n";
+    const pc::script::RunResult run = pc::script::run_scripted(test_drawing, o);
+    ASSERT_EQ(run.end, pc::script::RunEnd::ProgramEnded) << run.message;
 
     const std::string path = "h1a_test_drawing.png";
-    ASSERT_TRUE(pc::screenshot_png(path.c_str()));
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
     ASSERT_TRUE(read_png(path, rgb, w, h));
@@ -213,11 +232,16 @@ TEST_F(RenderTest, TestDrawingPhotographsAsDrawn) {
             const uint32_t want = (s[r] & (0x80 >> c)) ? kEga[14] : 0u;
             ASSERT_EQ(rgb_at(rgb, 430 + 2 * c + 1, 40 + 2 * r + 1), want) << c << "," << r;
         }
-    // Console text sits in its 8 x 14 cell: the 'C' of row 23 at column 0.
-    const uint8_t* cg = pc::glyph8x14('C');
-    for (int r = 0; r < 14; ++r)
-        for (int c = 0; c < 8; ++c)
-            ASSERT_EQ(rgb_at(rgb, c, 22 * 14 + r), (cg[r] & (0x80 >> c)) ? kEga[7] : 0u);
+    // Console text sits in its 8 x 14 cell (0-based cells here): the 'C' at
+    // (0, 22), and the echoed 'k' of "Name: navik" at (10, 23).
+    struct Cell { int col, row; char ch; };
+    for (const Cell& cell : {Cell{0, 22, 'C'}, Cell{10, 23, 'k'}}) {
+        const uint8_t* cg = pc::glyph8x14(uint8_t(cell.ch));
+        for (int r = 0; r < 14; ++r)
+            for (int c = 0; c < 8; ++c)
+                ASSERT_EQ(rgb_at(rgb, cell.col * 8 + c, cell.row * 14 + r),
+                          (cg[r] & (0x80 >> c)) ? kEga[7] : 0u) << cell.ch;
+    }
 }
 
 }  // namespace
