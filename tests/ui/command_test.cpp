@@ -217,7 +217,15 @@ TEST(Highlight, TypedNumbersWithoutMouse) {
         {"unknown sector", {0x0938, 0x0938, 0x0938, pc::key::Enter}, 100},
         {"sector off the map", {0x0534, 0x0B30, pc::key::Enter}, 100},
     };
-    for (const Case& c : cases) {
+    // A line holds 24 characters; a 25th is refused, so "0...012" reads as 1.
+    Case too_long{"25 characters", std::vector<uint16_t>(23, 0x0B30), 100};
+    too_long.keys.insert(too_long.keys.end(), {0x0231, 0x0332, pc::key::Enter});
+    Case just_fits{"24 characters", std::vector<uint16_t>(22, 0x0B30), 12};
+    just_fits.keys.insert(just_fits.keys.end(), {0x0231, 0x0332, pc::key::Enter});
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(too_long);
+    all.push_back(just_fits);
+    for (const Case& c : all) {
         Session s(uitest::small_game(), false);
         for (size_t i = 0; i < c.keys.size(); ++i) s.machine.key(500 + 10 * i, c.keys[i]);
         ASSERT_EQ(s.run_map(100).end, End::OutOfInput) << c.what;

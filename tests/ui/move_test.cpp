@@ -114,11 +114,13 @@ TEST(Move, KeyboardMoveClampsAtBordersAndPassesOverOccupiedCells) {
         // Over 12 at (6, 7): it waits at (5, 7), then lands on (7, 7).
         {"100", {Right, Right, Right, 0x3920 /* space: ignored */}, 4, 7, 7, 7},
         {"100", {0x4838 /* keypad 8: up */, 0x4B34 /* keypad 4: left */}, 4, 7, 3, 6},
+        // Four characters at most: the fifth, "0", is refused and 15 moves.
+        {"00150", {Up}, 5, 9, 5, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.number) + " to " + std::to_string(c.to_x) + "," + std::to_string(c.to_y));
         Session s(uitest::small_game(), false);
-        const int sector = std::stoi(c.number);
+        const int sector = std::stoi(std::string(c.number).substr(0, 4));
         s.machine.type(500, "m");
         s.machine.type(510, std::string(c.number) + "\r");
         for (size_t i = 0; i < c.keys.size(); ++i) s.machine.key(600 + 5 * i, c.keys[i]);

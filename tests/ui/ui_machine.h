@@ -29,6 +29,9 @@ namespace uitest {
 // Thrown by the machine when the timeline is used up and the program only
 // waits; it unwinds the run back to the test.
 struct OutOfInput {};
+// Thrown when the program polls on and on while no time passes: a loop
+// that never waits.
+struct Spinning {};
 
 class Machine final : public pc::Backend {
 public:
@@ -57,8 +60,12 @@ public:
     // How long the program may go on waiting after the last event.
     uint64_t idle_ms = 4000;
 
-    void poll() override { apply(); }
+    void poll() override {
+        if (++polls_ > 1000000) throw Spinning{};
+        apply();
+    }
     void sleep_ms(uint32_t ms) override {
+        polls_ = 0;
         now_ += ms;
         apply();
         if (events_.empty() && now_ > last_ + idle_ms) throw OutOfInput{};
@@ -66,6 +73,7 @@ public:
     void wait_input() override {
         if (events_.empty()) throw OutOfInput{};
         if (events_.front().at > now_) now_ = events_.front().at;
+        polls_ = 0;
         apply();
     }
     void wait_fd_or_input(int, int) override { wait_input(); }
@@ -85,7 +93,7 @@ private:
         }
     }
     std::deque<Event> events_;
-    uint64_t now_ = 0, last_ = 0;
+    uint64_t now_ = 0, last_ = 0, polls_ = 0;
 };
 
 // Pixel point of the middle of a grid cell, where a click picks it.
@@ -159,7 +167,7 @@ public:
         navik::mouse_module_reset();
     }
 
-    enum class End { MapReturned, OutOfInput, ProgramEnded };
+    enum class End { MapReturned, OutOfInput, ProgramEnded, Spinning };
     struct Result {
         End end;
         int status;
@@ -172,6 +180,8 @@ public:
             return {End::MapReturned, 0};
         } catch (const OutOfInput&) {
             return {End::OutOfInput, 0};
+        } catch (const Spinning&) {
+            return {End::Spinning, 0};
         } catch (const pc::ProgramExit& e) {
             return {End::ProgramEnded, e.status};
         }
