@@ -137,11 +137,12 @@ int highlight(int Sector, int Color) {
     const sec_entry& E = Sectors[Index_s];
     char Not[160];
     sc(14);
-    int n = std::snprintf(Not, sizeof Not, "Sector : %d  %s", Sector, E.Area);
+    int n = std::snprintf(Not, sizeof Not, "Sector : %d  %.*s", Sector, int(sizeof E.Area), E.Area);
     if (E.Ports[0] != 0) {
         game::port P{};
         game::read_port(Ports, E.Ports[0], P);
-        std::snprintf(Not + n, sizeof Not - size_t(n), "   Port : %s   Class : %d", P.Name, P.Class);
+        std::snprintf(Not + n, sizeof Not - size_t(n), "   Port : %.*s   Class : %d", int(sizeof P.Name),
+                      P.Name, P.Class);
     }
     info_text(0, 300, Not);
 
