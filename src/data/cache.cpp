@@ -11,11 +11,20 @@ namespace navik {
 sec_entry Sectors[kCacheSize];
 int16_t Count = 0;
 
+namespace {
+// Where each sector was last stored. A redraw looks sectors up thousands of
+// times; the hint answers a hit at once and is checked against the entry, so
+// a stale one (after Count was reset) only falls back to the search.
+int16_t Slot_Hint[game::kMaxSector + 1];
+}  // namespace
+
 int find_sector(int Sector) {
     // Numbers that name no record are answered without touching the file.
     if (Sector < 1 || Sector > game::kMaxSector) return game::kNone;
+    const int hint = Slot_Hint[Sector];
+    if (hint < Count && Sectors[hint].Sector_no == Sector) return hint;
     for (int i = 0; i < Count; ++i)
-        if (Sectors[i].Sector_no == Sector) return i;
+        if (Sectors[i].Sector_no == Sector) return Slot_Hint[Sector] = int16_t(i);
     if (Count >= kCacheSize) return game::kNone;
     game::sec r;
     game::read_sec(Data, Sector, r);
@@ -35,6 +44,7 @@ int find_sector(int Sector) {
         if (r.Notes[i] > 0) e.Notes[j++] = r.Notes[i];
     for (int16_t& v : e.Ports) v = v < 0 ? 0 : v;
     for (int16_t& v : e.Planets) v = v < 0 ? 0 : v;
+    Slot_Hint[Sector] = Count;
     return Count++;
 }
 

@@ -4,6 +4,7 @@
 #include "map/model.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "data/cache.h"
 
@@ -92,16 +93,36 @@ int one_way(int From, int To) {
 
 bool find_cell(int value, int& X, int& Y) {
     // Scanning from the far end finds the last cell in column order first.
-    const int a = value, b = value + 1000;
-    for (int i = kGrid - 1; i >= 0; --i) {
-        const int16_t* col = Display[i];
-        for (int j = kGrid - 1; j >= 0; --j) {
-            if (col[j] == a || col[j] == b) {
-                X = i;
-                Y = j;
-                return true;
-            }
-        }
+    // Redraws ask this for every warp of every cell, so eight cells are
+    // compared at a time; the grid is one run of 225 numbers, X-major.
+    const int16_t* cells = &Display[0][0];
+    auto found = [&](int i) {
+        X = i / kGrid;
+        Y = i % kGrid;
+        return true;
+    };
+    if (value < -30000 || value > 30000) {  // value + 1000 must not wrap
+        for (int i = kGrid * kGrid - 1; i >= 0; --i)
+            if (cells[i] == value || cells[i] == value + 1000) return found(i);
+        return false;
+    }
+    const int16_t a = int16_t(value), b = int16_t(value + 1000);
+    int i = kGrid * kGrid;
+    while (i % 8 != 0) {
+        --i;
+        if (cells[i] == a || cells[i] == b) return found(i);
+    }
+    typedef int16_t lanes8 __attribute__((vector_size(16)));
+    while (i > 0) {
+        i -= 8;
+        lanes8 c;
+        std::memcpy(&c, cells + i, sizeof c);
+        const lanes8 hit = (c == a) | (c == b);
+        uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) continue;
+        for (int k = 7; k >= 0; --k)
+            if (hit[k]) return found(i + k);
     }
     return false;
 }
