@@ -198,6 +198,8 @@ int highlight(int Sector, int Color) {
         if (view.Note_Tot + Over > 3 || Button != 0) {
             mouse_off(0);
             view.pass(Li, 0);
+            // Back to the selection's colour, in which the move prompt is written.
+            sc(Color);
             if (++Li >= view.Note_Tot) Li = 0;
         }
 

@@ -137,6 +137,25 @@ TEST(Move, KeyboardMoveClampsAtBordersAndPassesOverOccupiedCells) {
     }
 }
 
+TEST(Move, KeyboardPromptShowsAlsoWhileNotesScroll) {
+    for (int notes : {0, 5}) {
+        SCOPED_TRACE(notes);
+        auto g = uitest::small_game();
+        g.sector(100, {12, 15, 30}).notes.clear();
+        for (int n = 1; n <= notes; ++n) {
+            g.sector(100, {12, 15, 30}).notes.push_back(n);
+            g.notes[n] = "note " + std::to_string(n);
+        }
+        Session s(g, false);
+        std::string prompt;
+        s.machine.type(500, "m");
+        s.machine.at(700, [&] { prompt = read_text(490, 153, 12, 14); });
+        s.machine.type(800, "\r");
+        ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
+        EXPECT_EQ(prompt, "Enter Sector");
+    }
+}
+
 TEST(Move, KeyboardMoveOfANumberNotOnTheMapDoesNothing) {
     for (const char* typed : {"888", "40", "0", "", "-15"}) {
         SCOPED_TRACE(typed);
