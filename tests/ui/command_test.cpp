@@ -247,6 +247,30 @@ TEST(Highlight, DigitKeyWithMousePicksUnderPointerAndIsDropped) {
     EXPECT_EQ(screen_line(300, 14), "Sector : 15");
 }
 
+TEST(Highlight, KeysWithThePointerOnAMenuBoxRunThatBox) {
+    struct Case {
+        const char* what;
+        int x, y;
+        uint16_t key;
+        End end;
+        int refresh_sector;
+    };
+    const Case cases[] = {
+        {"M on REFRESH", 600, 130, 0x324D, End::OutOfInput, 15},
+        {"digit on REFRESH", 600, 130, 0x0433, End::OutOfInput, 15},
+        {"digit on NEW", 570, 70, 0x0433, End::MapReturned, 0},
+    };
+    for (const Case& c : cases) {
+        Session s(uitest::small_game(), true);
+        s.machine.mouse(400, c.x, c.y, 0);
+        s.machine.key(500, c.key);
+        EXPECT_EQ(s.run_map(100).end, c.end) << c.what;
+        EXPECT_EQ(navik::Refresh_Sector, c.refresh_sector) << c.what;
+        // A digit that only ended the wait is not left for the next one.
+        EXPECT_TRUE(pc::key_queue_empty()) << c.what;
+    }
+}
+
 TEST(Highlight, DigitKeyTable) {
     const uint16_t digits[] = {0x0231, 0x0332, 0x0433, 0x0534, 0x0635, 0x0736, 0x0837,
                                0x0938, 0x0A39, 0x0B30, 0x4F31, 0x5032, 0x5133, 0x4B34,
