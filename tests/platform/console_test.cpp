@@ -82,7 +82,7 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursorAsOnDos) {
 TEST_F(ConsoleTest, TextScreenScrollsPastTheLastRow) {
     for (int i = 0; i < 26; ++i) pc::con_printf("L%02d\n", i);
     for (int r = 0; r < 24; ++r) {
-        char want[8];
+        char want[16];
         std::snprintf(want, sizeof want, "L%02d", r + 2);  // L00 and L01 scrolled away
         EXPECT_EQ(row_text(r), want) << r;
     }
