@@ -11,6 +11,7 @@ namespace {
 
 MouseInstall installed = MouseInstall::Driver;
 int mx = 0, my = 0, mbuttons = 0;
+int unread_presses = 0;  // buttons pressed since the last read
 int hide_count = 1;      // the pointer shows only at 0
 bool was_reset = false;  // a program must reset the driver before it shows
 
@@ -31,6 +32,7 @@ void int33(MouseRegs& r) {
     switch (r.ax) {
     case 0:
         hide_count = 1;
+        unread_presses = 0;
         mx = kScreenW / 2;
         my = kScreenH / 2;
         was_reset = true;
@@ -49,7 +51,11 @@ void int33(MouseRegs& r) {
         if (hide_count < 0x7FFF) ++hide_count;
         break;
     case 3:
-        r.bx = static_cast<int16_t>(mbuttons);
+        // A press and its release can arrive between two reads (a desktop
+        // click is often shorter than the program's poll); the read after a
+        // press still reports the button, so no click is lost.
+        r.bx = static_cast<int16_t>(mbuttons | unread_presses);
+        unread_presses = 0;
         r.cx = static_cast<int16_t>(mx);
         r.dx = static_cast<int16_t>(my);
         break;
@@ -84,10 +90,13 @@ void mouse_hw_set(int x, int y, int buttons) {
     if ((nx != mx || ny != my) && mouse_pointer_visible()) video_touch();
     mx = nx;
     my = ny;
-    mbuttons = buttons & 7;
+    mouse_hw_set_buttons(buttons);
 }
 
-void mouse_hw_set_buttons(int buttons) { mbuttons = buttons & 7; }
+void mouse_hw_set_buttons(int buttons) {
+    unread_presses |= buttons & 7 & ~mbuttons;
+    mbuttons = buttons & 7;
+}
 
 int mouse_hw_x() { return mx; }
 int mouse_hw_y() { return my; }
@@ -101,6 +110,7 @@ void mouse_hw_reset() {
     mx = kScreenW / 2;
     my = kScreenH / 2;
     mbuttons = 0;
+    unread_presses = 0;
     hide_count = 1;
     was_reset = false;
 }

@@ -105,7 +105,26 @@ TEST_F(MouseDriver, ReadGivesButtonsAndPositionAndMoveIsClamped) {
     pc::mouse_hw_set(2000, -30, 2);
     EXPECT_EQ(pc::mouse_hw_x(), 639);
     EXPECT_EQ(pc::mouse_hw_y(), 0);
+    EXPECT_EQ(call(3).bx, 2);
     pc::mouse_hw_set_buttons(0);
+    EXPECT_EQ(call(3).bx, 0);
+}
+
+TEST_F(MouseDriver, APressReleasedBeforeAnyReadIsReportedOnce) {
+    call(0);
+    pc::mouse_hw_set(100, 50, 1);
+    pc::mouse_hw_set(100, 50, 0);
+    EXPECT_EQ(call(3).bx, 1);
+    EXPECT_EQ(call(3).bx, 0);
+    // A held button is not reported after its release has been read.
+    pc::mouse_hw_set_buttons(2);
+    EXPECT_EQ(call(3).bx, 2);
+    pc::mouse_hw_set_buttons(0);
+    EXPECT_EQ(call(3).bx, 0);
+    // A reset forgets a press nobody read.
+    pc::mouse_hw_set_buttons(4);
+    pc::mouse_hw_set_buttons(0);
+    call(0);
     EXPECT_EQ(call(3).bx, 0);
 }
 
