@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/format.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -96,21 +97,11 @@ void con_write(const char* s) {
 }
 
 void con_printf(const char* fmt, ...) {
-    char small[512];
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    const std::string text = vformat(fmt, ap);
     va_end(ap);
-    if (n < 0) return;
-    if (size_t(n) < sizeof small) {
-        con_write(small);
-        return;
-    }
-    std::vector<char> big(size_t(n) + 1);
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    con_write(big.data());
+    con_write(text.c_str());
 }
 
 // Values off the screen are brought to its nearest edge.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/format.h"
 #include "platform/settings.h"
 
 namespace pc {
@@ -38,21 +39,11 @@ void prn_write(const char* data, size_t n) {
 }
 
 void prn_printf(const char* fmt, ...) {
-    char small[512];
     va_list ap;
     va_start(ap, fmt);
-    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    const std::string text = vformat(fmt, ap);
     va_end(ap);
-    if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof small) {
-        prn_write(small, static_cast<size_t>(n));
-        return;
-    }
-    std::vector<char> big(static_cast<size_t>(n) + 1);
-    va_start(ap, fmt);
-    std::vsnprintf(big.data(), big.size(), fmt, ap);
-    va_end(ap);
-    prn_write(big.data(), static_cast<size_t>(n));
+    prn_write(text.data(), text.size());
 }
 
 bool is_printer_device(const char* name) {

@@ -20,6 +20,7 @@
 #include "platform/font.h"
 #include "platform/render.h"
 #include "platform/video.h"
+#include "support/glyph_reader.h"
 
 extern char** environ;
 
@@ -197,25 +198,10 @@ private:
 // compared when rows is given (a warp line may cross the bottom row of a label).
 inline std::string read_text(const std::vector<int>& pic, int width, int height, int x, int y,
                              int n, int color, int glyph_h = 8, int rows = 0) {
-    if (rows <= 0 || rows > glyph_h) rows = glyph_h;
     auto ink = [&](int px, int py) {
         return px >= 0 && px < width && py >= 0 && py < height && pic[size_t(py) * width + px] == color;
     };
-    std::string out;
-    for (int k = 0; k < n; ++k) {
-        char found = '?';
-        for (int ch = 32; ch < 127 && found == '?'; ++ch) {
-            const uint8_t* g = glyph_h == 14 ? pc::glyph8x14(uint8_t(ch)) : pc::glyph8x8(uint8_t(ch));
-            bool same = true;
-            for (int r = 0; r < rows && same; ++r)
-                for (int c = 0; c < 8 && same; ++c)
-                    same = ((g[r] >> (7 - c)) & 1) == (ink(x + 8 * k + c, y + r) ? 1 : 0);
-            if (same) found = char(ch);
-        }
-        out += found;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
+    return glyphs::read(ink, x, y, n, glyph_h, rows);
 }
 
 }  // namespace xvfb

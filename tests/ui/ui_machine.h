@@ -22,6 +22,7 @@
 #include "platform/program.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
+#include "support/glyph_reader.h"
 #include "ui/mouse.h"
 
 namespace uitest {
@@ -108,21 +109,7 @@ inline std::string read_text(int x, int y, int n, int color) {
         return px >= 0 && px < pc::kScreenW && py >= 0 && py < pc::kScreenH &&
                v.pixels[py][px] == color;
     };
-    std::string out;
-    for (int k = 0; k < n; ++k) {
-        char found = '?';
-        for (int ch = 32; ch < 127 && found == '?'; ++ch) {
-            const uint8_t* g = pc::glyph8x8(uint8_t(ch));
-            bool same = true;
-            for (int r = 0; r < 8 && same; ++r)
-                for (int c = 0; c < 8 && same; ++c)
-                    same = ((g[r] >> (7 - c)) & 1) == (ink(x + 8 * k + c, y + r) ? 1 : 0);
-            if (same) found = char(ch);
-        }
-        out += found;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
+    return glyphs::read(ink, x, y, n);
 }
 
 // One line of the information area in its colour, or of the menu.
