@@ -53,6 +53,7 @@ TEST_F(MapTest, NumberColourFollowsGreenSector) {
     EXPECT_TRUE(surface::text_at(149, 140, "10", 10));
     navik::display(&navik::List[1], 10);  // colour 10 asked, but 11 is not green
     EXPECT_TRUE(surface::text_at(213, 140, "11", 15));
+    EXPECT_EQ(navik::gc(), 10);  // without marks the asked colour stays current
 
     place(12, 5, 9);  // all of 10's targets placed
     EXPECT_EQ(navik::green_sector(10), 0);
@@ -169,6 +170,7 @@ TEST_F(MapTest, ConnectDrawsOneWayLinesInTwoHalves) {
     EXPECT_EQ(surface::px(48, 12), 12);
     EXPECT_EQ(surface::count(0, 0, 60, 20, 10) + surface::count(0, 0, 60, 20, 12),
               surface::count_all());
+    EXPECT_EQ(navik::gc(), 12);  // the red half is drawn last
 
     pc::cleardevice();
     navik::connect(spot(1, 0), spot(0, 0), 11);

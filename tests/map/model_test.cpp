@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "map/geometry.h"
+#include "map/layout.h"
 #include "support/map_fixture.h"
 
 namespace {
@@ -138,6 +139,73 @@ TEST_F(MapTest, FindCellTakesTheLastInColumnOrder) {
     EXPECT_EQ(X, 3);
     EXPECT_EQ(Y, 1);
     EXPECT_STRNE(navik::check_model(), "");
+}
+
+// The grid search compares eight cells at a time; it must answer exactly as
+// the plain scan does: the last cell, X-major, holding value or value + 1000.
+TEST_F(MapTest, FindCellMatchesThePlainScan) {
+    auto plain = [](int value, int& X, int& Y) {
+        bool hit = false;
+        for (int x = 0; x < navik::kGrid; ++x)
+            for (int y = 0; y < navik::kGrid; ++y)
+                if (navik::Display[x][y] == value || navik::Display[x][y] == value + 1000)
+                    X = x, Y = y, hit = true;
+        return hit;
+    };
+    auto same = [&](int value, const char* what) {
+        int X = -1, Y = -1, PX = -1, PY = -1;
+        const bool got = navik::find_cell(value, X, Y);
+        ASSERT_EQ(got, plain(value, PX, PY)) << what << " " << value;
+        if (got) {
+            ASSERT_EQ(X, PX) << what << " " << value;
+            ASSERT_EQ(Y, PY) << what << " " << value;
+        }
+    };
+    // One match at every position, alone and behind an earlier one.
+    for (int i = 0; i < navik::kGrid * navik::kGrid; ++i) {
+        for (int j : {-1, 0, i - 1, i - 7, i - 8, i - 9}) {
+            if (j >= i) continue;
+            clear_model();
+            int16_t* cells = &navik::Display[0][0];
+            cells[i] = i % 2 ? 1007 : 7;
+            if (j >= 0) cells[j] = 7;
+            same(7, "position");
+        }
+    }
+    // Crowded grids of a few values, including the extremes of 16 bits.
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, int(seed >> 16); };
+    const int16_t values[] = {3, 1003, 9999, 2000, 1000, -32768, 32767, -31000, -30000};
+    for (int round = 0; round < 200; ++round) {
+        int16_t* cells = &navik::Display[0][0];
+        for (int i = 0; i < navik::kGrid * navik::kGrid; ++i)
+            cells[i] = next() % 4 ? 9999 : values[next() % 9];
+        for (int v : {3, 1000, 0, 8999, -32768, 32767, 31767, -31000, -32000, 9999, 555})
+            same(v, "crowded");
+    }
+}
+
+// The cache answers repeated lookups from a slot hint; after the cache is
+// emptied and refilled in another order it must still give the position
+// the plain search of the loaded entries gives.
+TEST_F(MapTest, CacheLookupsMatchThePlainSearchAfterRefills) {
+    game.sector(100, {12, 15});
+    game.sector(12, {100, 15});
+    game.sector(15, {12, 100});
+    open_game();
+    for (int start : {100, 15, 12, 100}) {
+        navik::start_layout(start);
+        EXPECT_MODEL_OK();
+        const int count = navik::Count;
+        for (int s : {100, 12, 15}) {
+            int plain = 9999;
+            for (int i = 0; i < navik::Count && plain == 9999; ++i)
+                if (navik::Sectors[i].Sector_no == s) plain = i;
+            EXPECT_EQ(navik::find_sector(s), plain) << start << " " << s;
+        }
+        EXPECT_EQ(navik::Count, count);
+        EXPECT_EQ(navik::Sectors[0].Sector_no, start);
+    }
 }
 
 TEST_F(MapTest, CheckModelNamesEachBrokenInvariant) {
