@@ -149,6 +149,30 @@ TEST_F(MapTest, NeighbourPositionsInOrderWithTheirBounds) {
     EXPECT_EQ(Y1, 3);
 }
 
+TEST_F(MapTest, NeighbourBoundsKeepOffColumnZeroAndRowZero) {
+    // Successive choices from one cell, each taken before the next; positions
+    // out of bounds give way to the widening search.
+    struct Case { int X, Y; std::vector<std::pair<int, int>> expect; };
+    const Case cases[] = {
+        {12, 2, {{14, 2}, {12, 4}, {10, 4}, {10, 2}, {11, 1}}},  // Y - 2 = 0 is out
+        {1, 5, {{3, 5}, {2, 7}, {2, 3}, {0, 4}}},                 // X + DX - 2 = 0 is out
+        {0, 6, {{2, 6}, {0, 5}}},                                 // X + DX = 0 is out
+        {13, 13, {{11, 13}, {12, 11}, {14, 11}, {12, 12}}},       // the grid's far edges
+        {6, 0, {{8, 0}, {6, 2}, {4, 2}, {4, 0}, {5, 0}}},         // row 0 keeps its row
+    };
+    for (const Case& c : cases) {
+        clear_model();
+        navik::Display[c.X][c.Y] = 1001;
+        for (size_t k = 0; k < c.expect.size(); ++k) {
+            int X1 = -1, Y1 = -1;
+            ASSERT_TRUE(navik::choose_free_cell(c.X, c.Y, X1, Y1));
+            EXPECT_EQ(X1, c.expect[k].first) << c.X << "," << c.Y << " #" << k;
+            EXPECT_EQ(Y1, c.expect[k].second) << c.X << "," << c.Y << " #" << k;
+            navik::Display[X1][Y1] = int16_t(1002 + k);
+        }
+    }
+}
+
 TEST_F(MapTest, WideningSearchStopsAtRadiusNine) {
     // Everything within radius 9 of (0, 0) is taken except what the case frees.
     struct Case { std::vector<std::pair<int, int>> freed; bool found; int X, Y; };
