@@ -105,7 +105,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "navik-script: cannot enter %s\n", dir.c_str());
         return 2;
     }
-    if (shots.empty()) opt.shot_dir = ".";
 
     pc::script::RunResult r = pc::script::run_scripted(navik_entry, opt);
     switch (r.end) {
