@@ -193,7 +193,9 @@ int initialize() {
     if (mouse_initialized != 0) mouse_off(0);
     empty_cache();
     close_game_files();
-    clgf();
+    // Leaving graphics mode clears the screen; at the first game the credits
+    // are still up in text mode and stay there while gamsel asks below them.
+    if (pc::video().mode == pc::VideoMode::Graphics) clgf();
 
     if (pc::dos_system("gamsel") == 0) game::read_gamename(Game);
 

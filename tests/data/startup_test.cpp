@@ -140,6 +140,35 @@ TEST(Startup, ASecondGameStartsFromEmptyRecords) {
     EXPECT_EQ(navik::Known, 1);
 }
 
+int credits_then_initialize() {
+    navik::reset_program_state();
+    navik::initial_screen();
+    navik::initialize();
+    return 0;
+}
+
+// At the first game, still in text mode, gamsel writes below the credits.
+TEST(Startup, GamselAsksBelowTheCredits) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.sector(1, {2});
+    g.write();
+    pc::script::RunOptions o;
+    o.mouse = 0;
+    o.idle_ms = 10000;  // past the credits' wait, while gamsel waits
+    auto r = pc::script::run_scripted(credits_then_initialize, o);
+    ASSERT_EQ(r.end, RunEnd::ScriptUsedUp) << r.message;
+    auto rows = text_rows();
+    auto has = [&](const std::string& text) {
+        for (const auto& s : rows)
+            if (s.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("                 Version 1.2")) << testing::PrintToString(rows);
+    EXPECT_TRUE(has("555-01"));
+    EXPECT_TRUE(has("tst")) << testing::PrintToString(rows);
+}
+
 TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     fixture::TempDir dir;
     fixture::Game g;
