@@ -10,6 +10,7 @@
 #include "platform/script/script_run.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
+#include "support/glyph_reader.h"
 
 namespace {
 
@@ -277,6 +278,17 @@ TEST(Startup, ThePromptAcceptsOnlyKnownSectors) {
     EXPECT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(pc::video().mode, pc::VideoMode::Text);
+
+    // Asked again on a cleared graphics screen, at the top left.
+    r = run(whole_program, start + "+500 type 77\nkey enter\n+500\n");
+    EXPECT_EQ(r.end, RunEnd::ScriptUsedUp) << r.message;
+    const auto& v = pc::video();
+    auto ink = [&](int x, int y) { return v.pixels[y][x] != 0; };
+    EXPECT_EQ(glyphs::read(ink, 0, 0, 80, 14), "Enter Sector Number :");
+    int lit = 0;
+    for (int y = 14; y < pc::kScreenH; ++y)
+        for (int x = 0; x < pc::kScreenW; ++x) lit += v.pixels[y][x] != 0;
+    EXPECT_EQ(lit, 0);
 
     // A known sector starts a map, which waits for its commands.
     r = run(whole_program, start + "+500 type 6\nkey enter\n+500 key enter\n");
