@@ -53,7 +53,7 @@ int main() {
         std::printf("No games in this folder.\n");
         return 1;
     }
-    std::printf("Games in this folder:\n\n");
+    std::printf("\nGames in this folder:\n\n");
     for (size_t i = 0; i < games.size(); ++i) std::printf("  %2zu  %s\n", i + 1, games[i].c_str());
     std::printf("\nGame number or name (empty keeps the current game): ");
     std::fflush(stdout);
