@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "map/geometry.h"
 #include "map/move.h"
@@ -157,17 +158,29 @@ TEST(Move, KeyboardPromptShowsAlsoWhileNotesScroll) {
 }
 
 TEST(Move, KeyboardMoveOfANumberNotOnTheMapDoesNothing) {
+    // 1000 and 985 are on the map: "0" and "-15" plus 1000 must not pick them.
+    auto g = uitest::small_game();
+    g.sector(100, {12, 15, 30, 1000, 985});
+    g.sector(1000, {100});
+    g.sector(985, {100});
     for (const char* typed : {"888", "40", "0", "", "-15"}) {
         SCOPED_TRACE(typed);
-        Session s(uitest::small_game(), false);
+        Session s(g, false);
+        std::vector<int16_t> before;
+        s.machine.at(400, [&] {
+            int X, Y;
+            ASSERT_TRUE(navik::find_cell(1000, X, Y));
+            ASSERT_TRUE(navik::find_cell(985, X, Y));
+            before.assign(&navik::Display[0][0], &navik::Display[0][0] + 225);
+        });
         s.machine.type(500, "M");
         s.machine.type(510, std::string(typed) + "\r");
-        s.machine.key(600, pc::key::Up);  // would move a picked cell
+        // Would move a picked cell, whatever its neighbours.
+        const uint16_t steer[] = {pc::key::Up, pc::key::Left, pc::key::Down, pc::key::Down,
+                                  pc::key::Right, pc::key::Right};
+        for (int i = 0; i < 6; ++i) s.machine.key(600 + 5 * i, steer[i]);
         ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
-        EXPECT_EQ(navik::Display[4][7], 100);
-        EXPECT_EQ(navik::Display[5][9], 15);
-        EXPECT_EQ(navik::Display[6][7], 12);
-        EXPECT_EQ(navik::Display[3][9], 30);
+        EXPECT_EQ(std::vector<int16_t>(&navik::Display[0][0], &navik::Display[0][0] + 225), before);
         for (int y = 152; y <= 163; ++y)
             for (int x = 490; x <= 639; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
     }
