@@ -100,6 +100,28 @@ TEST(Highlight, LongNotesBreakOnTwoLines) {
     }
 }
 
+TEST(Highlight, NotesOnMoreThanThreeLinesScroll) {
+    // Three notes, the first on two lines: four lines, so they scroll.
+    auto g = uitest::small_game();
+    g.sector(100, {12, 15, 30}).notes = {1, 2, 3};
+    g.notes[1] = std::string(70, 'a') + " " + std::string(20, 'b');
+    g.notes[3] = "third note";
+    Session s(g, true);
+    std::vector<std::vector<std::string>> seen;
+    for (int pass = 0; pass < 2; ++pass)
+        s.machine.at(1500 + 3000 * pass, [&] {
+            seen.push_back({screen_line(320, 14), screen_line(330, 14), screen_line(340, 14)});
+        });
+    s.machine.idle_ms = 100;
+    ASSERT_EQ(s.run_map(100).end, End::OutOfInput);
+    const std::vector<std::vector<std::string>> want = {
+        {std::string(70, 'a'), std::string(11, ' ') + std::string(20, 'b'), "second note"},
+        // The long note's tail is gone with the rest of the first pass.
+        {"second note", "third note", std::string(70, 'a')},
+    };
+    EXPECT_EQ(seen, want);
+}
+
 TEST(Highlight, LeftClicksSelectOnlyKnownSectorsOnTheGrid) {
     struct Case {
         const char* what;
@@ -187,6 +209,9 @@ TEST(Highlight, MenuClicksRunTheirCommand) {
         {"REFRESH box", 600, 130, 1, End::OutOfInput, 15},
         {"REFRESH box edge", 580, 140, 1, End::OutOfInput, 15},
         {"NEW box", 570, 70, 1, End::MapReturned, 0},
+        // Commands that go on end in the pick, which hands back the same sector.
+        {"PATH box", 520, 40, 1, End::OutOfInput, 0},
+        {"PLANET box, no planet here", 600, 100, 1, End::OutOfInput, 0},
         {"middle button outside the menu", cell_px(8, 8), cell_py(8, 8), 4, End::MapReturned, 0},
         {"middle button on REFRESH", 600, 130, 4, End::OutOfInput, 15},
         {"both buttons outside the menu", cell_px(8, 8), cell_py(8, 8), 3, End::MapReturned, 0},
