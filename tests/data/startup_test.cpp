@@ -8,6 +8,7 @@
 #include "data/cache.h"
 #include "data/startup.h"
 #include "platform/script/script_run.h"
+#include "platform/timer.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
 #include "support/glyph_reader.h"
@@ -141,10 +142,16 @@ TEST(Startup, ASecondGameStartsFromEmptyRecords) {
     EXPECT_EQ(navik::Known, 1);
 }
 
+uint64_t g_credits_ms = 0, g_initialize_ms = 0;  // virtual time each took
+
 int credits_then_initialize() {
     navik::reset_program_state();
+    uint64_t t0 = pc::ticks_ms();
     navik::initial_screen();
+    uint64_t t1 = pc::ticks_ms();
     navik::initialize();
+    g_credits_ms = t1 - t0;
+    g_initialize_ms = pc::ticks_ms() - t1;
     return 0;
 }
 
@@ -179,8 +186,12 @@ TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     g.planet_count = 4;
     g.write();
 
-    auto r = run(initialize_once, "type 1\nkey enter\n");
+    // The credits stay 8000 ms; the scan's messages stay 3000 ms.
+    auto r = run(credits_then_initialize, "+8000 type 1\nkey enter\n");
     ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+    EXPECT_EQ(g_credits_ms, 8000u);
+    EXPECT_GE(g_initialize_ms, 3000u);
+    EXPECT_LT(g_initialize_ms, 3200u);
     EXPECT_STREQ(navik::Game, "zed");
     std::vector<std::string> want = {"", " 1 Known Sectors"};
     EXPECT_EQ(text_rows(), want);
