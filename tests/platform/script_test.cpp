@@ -105,6 +105,31 @@ int polls_forever() {
     for (;;) pc::bios_key_peek();
 }
 
+// The command loop's wait: a key test, 1 ms, a button read, 3000 times.
+// On the PC the polls take microseconds, so the wait lasts about 3 s.
+int waits_like_the_command_loop() {
+    for (;;) {
+        const uint64_t start = pc::ticks_ms();
+        for (int t = 0; t < 3000 && pc::bios_key_peek() == 0; ++t) {
+            pc::delay(1);
+            pc::MouseRegs q;
+            q.ax = 3;
+            pc::int33(q);
+        }
+        g_log.push_back(pc::ticks_ms() - start);
+        if (pc::bios_key_peek() != 0) return 0;
+    }
+}
+
+TEST_F(Script, PollsBetweenWaitsCostNoVirtualTime) {
+    RunResult r = machine::run(waits_like_the_command_loop, "+7000 key a");
+    EXPECT_EQ(r.end, RunEnd::ProgramEnded);
+    ASSERT_EQ(g_log.size(), 3u);
+    EXPECT_EQ(g_log[0], 3000u);
+    EXPECT_EQ(g_log[1], 3000u);
+    EXPECT_EQ(g_log[2], 1000u);
+}
+
 TEST_F(Script, RunsEndWhenScriptOrBudgetIsSpent) {
     RunResult r = machine::run(sleeps_forever, "");
     EXPECT_EQ(r.end, RunEnd::ScriptUsedUp);

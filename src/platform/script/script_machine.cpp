@@ -52,6 +52,8 @@ constexpr uint64_t kChildStuckMs = 30000;
 constexpr auto kChildRealLimit = std::chrono::minutes(5);
 // A click holds the button down this long.
 constexpr uint64_t kClickMs = 100;
+// Polls in a row, with no wait between them, that take one millisecond.
+constexpr int kPollsPerMs = 16;
 
 struct EndOfRun {
     RunEnd end;
@@ -235,20 +237,29 @@ public:
     ScriptMachine(std::vector<Event> events, const RunOptions& o)
         : events_(std::move(events)), opt_(o) {}
 
+    // On the PC a poll takes microseconds: a loop that waits between its
+    // polls lasts as long as its waits. Polls in a row without a wait cost
+    // 1 ms per kPollsPerMs, so a loop that only polls still meets the next
+    // event.
     void poll() override {
         check_end();
-        now_ += 1;  // polling takes time, so a polling loop meets the next event
+        if (++polls_ >= kPollsPerMs) {
+            polls_ = 0;
+            now_ += 1;
+        }
         advance_to(now_, true);
         check_end();
     }
 
     void sleep_ms(uint32_t ms) override {
+        polls_ = 0;
         check_end();
         advance_to(now_ + ms, false);
         check_end();
     }
 
     void wait_input() override {
+        polls_ = 0;
         check_end();
         if (advance_to(now_, true)) return;
         next_input();
@@ -371,6 +382,7 @@ private:
     unsigned playing_ = 0;
     uint64_t started_ = 0;
     uint64_t quiet_polls_ = 0;
+    int polls_ = 0;  // polls since time last moved on
     int child_pid_ = 0;
     std::chrono::steady_clock::time_point child_since_{};
 };
