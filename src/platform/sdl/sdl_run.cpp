@@ -31,6 +31,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+// Waits this short are the program's polling loops (a thousand 1 ms waits a
+// second while a map sits idle). Their time is owed and slept in one piece
+// once kOwedLimitMs are due; input ends that sleep at once, so a click or a
+// key is seen without delay and the loop still lasts as long as it asked.
+constexpr uint32_t kPollWaitMs = 2;
+constexpr uint32_t kOwedLimitMs = 8;
 
 // Whole milliseconds from now until t, rounded up so a wait never ends early.
 int ms_until(Clock::time_point now, Clock::time_point t) {
@@ -91,14 +97,19 @@ public:
     }
 
     void sleep_ms(uint32_t ms) override {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        poll();
-        for (;;) {
-            auto now = Clock::now();
-            if (now >= deadline) break;
-            wait_event(std::max(1, ms_until(now, wake_time(deadline))));
-            present_if_due();
+        if (ms > kPollWaitMs) {
+            sleep_until(Clock::now() + std::chrono::milliseconds(ms), false);
+            return;
         }
+        owed_ms_ += ms;
+        poll();
+        if (owed_ms_ < kOwedLimitMs) return;
+        const auto start = Clock::now();
+        const auto deadline = start + std::chrono::milliseconds(owed_ms_);
+        sleep_until(deadline, true);
+        // Time not slept because input came stays owed.
+        const auto now = Clock::now();
+        owed_ms_ = now < deadline ? uint32_t(ms_until(now, deadline)) : 0;
     }
 
     void wait_input() override {
@@ -145,6 +156,19 @@ public:
     void tone(unsigned hz) override { speaker_.tone(hz); }
 
 private:
+    // Lets time pass until the deadline, presenting at frame boundaries;
+    // with wake_on_input, also ends when input arrives.
+    void sleep_until(Clock::time_point deadline, bool wake_on_input) {
+        input_seen_ = false;
+        poll();
+        for (;;) {
+            auto now = Clock::now();
+            if (now >= deadline || (wake_on_input && input_seen_)) break;
+            wait_event(std::max(1, ms_until(now, wake_time(deadline))));
+            present_if_due();
+        }
+    }
+
     // Until the deadline, or the next frame when there is something to show.
     Clock::time_point wake_time(Clock::time_point deadline) const {
         return dirty() ? std::min(deadline, next_frame_) : deadline;
@@ -326,6 +350,7 @@ private:
     bool cursor_set_ = false;
     bool force_ = true;
     bool input_seen_ = false;
+    uint32_t owed_ms_ = 0;  // short waits not slept yet
     int buttons_ = 0;
     int fed_x_ = 0, fed_y_ = 0;
     std::vector<uint8_t> rgb_;
