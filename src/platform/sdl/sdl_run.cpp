@@ -33,10 +33,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 // Waits this short are the program's polling loops (a thousand 1 ms waits a
 // second while a map sits idle). Their time is owed and slept in one piece
-// once kOwedLimitMs are due; input ends that sleep at once, so a click or a
+// once kOwedLimitMs (a frame) are due; input ends that sleep at once, so a click or a
 // key is seen without delay and the loop still lasts as long as it asked.
 constexpr uint32_t kPollWaitMs = 2;
-constexpr uint32_t kOwedLimitMs = 8;
+constexpr uint32_t kOwedLimitMs = 16;
 
 // Whole milliseconds from now until t, rounded up so a wait never ends early.
 int ms_until(Clock::time_point now, Clock::time_point t) {
