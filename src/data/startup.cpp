@@ -200,6 +200,7 @@ int initialize() {
     if (pc::dos_system("gamsel") == 0) game::read_gamename(Game);
 
     for (spots& l : List) l.Index = game::kNone;
+    L_Count = 0;
 
     char name[8];
     std::memcpy(name, Game, sizeof name);
@@ -285,6 +286,7 @@ void reset_program_state() {
     std::memset(Map_Name, 0, sizeof Map_Name);
     empty_cache();
     for (spots& l : List) l.Index = game::kNone;
+    L_Count = 0;
     mouse_module_reset();
 }
 
