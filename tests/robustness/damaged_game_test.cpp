@@ -236,7 +236,7 @@ void random_damage(Files& f, Rng& r) {
     const char* kParts[] = {".sec", ".prt", ".not", ".plt", ".pth", ".shp"};
     const int steps = r.in(3, 12);
     for (int s = 0; s < steps; ++s) {
-        const int kind = r.below(5);
+        const int kind = r.below(7);
         if (kind == 0) {  // random bytes over a whole record
             const int n = r.in(0, 30);
             for (long i = 0; i < game::kSecBytes; ++i) fill(f[file(".sec")], sec_at(n) + i, 1, uint8_t(r.next()));
@@ -253,6 +253,18 @@ void random_damage(Files& f, Rng& r) {
         } else if (kind == 3) {  // a count or path step
             if (r.below(2)) put16(f[file(r.below(2) ? ".prt" : ".plt")], 0, kOdd[r.below(12)]);
             else put16(f[file(".pth")], 2 * r.below(100), kOdd[r.below(12)]);
+        } else if (kind >= 5) {  // a known sector whose fields mix sound and odd values
+            const int n = r.in(1, 30);
+            auto value = [&](int lo, int hi) { return r.below(3) ? r.in(lo, hi) : kOdd[r.below(12)]; };
+            std::vector<int> w;
+            for (int i = 0; i < 6; ++i) w.push_back(value(1, 30));
+            if (w[0] == 0) w[0] = n;
+            warps(f, n, w);
+            Bytes& sec = f[file(".sec")];
+            for (int i = 0; i < 5; ++i) put16(sec, port_of(n) + 2 * i, r.below(2) ? 0 : value(1, 14));
+            for (int i = 0; i < 5; ++i) put16(sec, planet_of(n) + 2 * i, r.below(2) ? 0 : value(1, 3));
+            for (int i = 0; i < 8; ++i) put16(sec, note_of(n, i), r.below(2) ? 0 : value(1, 9));
+            if (r.below(2)) fill(sec, sec_at(n), 17, uint8_t(r.in(1, 255)));
         } else {  // a file cut anywhere
             Bytes& b = f[file(kParts[r.below(6)])];
             cut(b, size_t(r.below(int(b.size()) + 1)));
@@ -263,8 +275,9 @@ void random_damage(Files& f, Rng& r) {
     if (game::get_i16(&sec[size_t(warp_at(1, 0))]) == 0) put16(sec, warp_at(1, 0), r.in(1, 30));
 }
 
-// The input: past the credits and gamsel, clicks on cells, a right drag,
-// REFRESH, a typed pick and move from the keyboard, the path, then NEW and
+// The input: past the credits and gamsel, clicks on cells, right drags,
+// REFRESH, typed picks and a move from the keyboard, the game opened again by
+// GAME in some runs, the path, then NEW and
 // sector numbers that start no map, and an empty line that ends the run.
 std::string script(Rng& r, bool keyboard, bool by_name, int clicks) {
     auto at = [](int X, int Y) {
@@ -297,8 +310,11 @@ std::string script(Rng& r, bool keyboard, bool by_name, int clicks) {
     }
     s += "click left " + at(r.below(15), r.below(15)) + "\n+1500 wait 0\n";
     s += "mouse " + at(6, 7) + "\ndown right\n+200 mouse " + at(r.below(15), r.below(15)) + "\n+200 up right\n";
-    s += "+1000 mouse " + at(r.below(15), r.below(15)) + "\ndown right\n+200 mouse " + at(r.below(15), r.below(15)) +
-         "\n+200 up right\n+1500 type r\n+2000 wait 0\n";
+    // A drag off the grid, and clicks on the panel and the information area.
+    const char* off_grid[] = {"639 349", "0 0", "520 200", "300 330"};
+    s += "+1000 mouse " + at(r.below(15), r.below(15)) + "\ndown right\n+200 mouse " + off_grid[r.below(4)] +
+         "\n+200 up right\n+1000 click left " + off_grid[r.below(4)] + "\n+1500 type r\n+2000 wait 0\n";
+    if (by_name) s += "type g\n+1000 type 1\nkey enter\n+5000 wait 0\nclick left " + at(6, 7) + "\n+1500 wait 0\n";
     if (keyboard) {
         s += "type " + std::to_string(r.in(1, 30)) + "\nkey enter\n+1500 wait 0\n";
         s += "type m\n+500 type " + std::to_string(r.in(1, 30)) + "\nkey enter\n+300 key right\n+100 key down\n";
@@ -450,7 +466,7 @@ TEST_P(RandomDamage, EndsNormallyAndLeavesTheFilesAlone) {
         random_damage(f, r);
         fixture::TempDir dir;
         write_all(f);
-        run_navik(r, seed % 4 == 0 ? 0 : 2, seed % 5 == 0, false, 12);
+        run_navik(r, seed % 4 == 0 ? 0 : seed % 7 == 0 ? 1 : 2, seed % 5 == 0, false, 12);
         run_pairex(f);
         if (HasFatalFailure()) return;
     }
