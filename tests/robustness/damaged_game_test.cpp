@@ -277,7 +277,7 @@ void random_damage(Files& f, Rng& r) {
 
 // The input: past the credits and gamsel, clicks on cells, right drags,
 // REFRESH, typed picks and a move from the keyboard, the game opened again by
-// GAME in some runs, the path, then NEW and
+// GAME in some runs, the path, ship and planet views, then NEW and
 // sector numbers that start no map, and an empty line that ends the run.
 std::string script(Rng& r, bool keyboard, bool by_name, int clicks) {
     auto at = [](int X, int Y) {
@@ -320,7 +320,9 @@ std::string script(Rng& r, bool keyboard, bool by_name, int clicks) {
         s += "type m\n+500 type " + std::to_string(r.in(1, 30)) + "\nkey enter\n+300 key right\n+100 key down\n";
         s += "+100 key 0x4838\n+100 key enter\n+1500 wait 0\n";
     }
+    // The path, the ship's pages and the planet, each left by a key or two.
     s += "type t\n+4000 wait 0\n";
+    s += "type i\n+2000 key esc\n+1000 key enter\n+1000 key esc\n+2000 type a\n+2000 key esc\n+1000 key enter\n+2000 wait 0\n";
     s += "type n\n+1500 type 0\nkey enter\n+500 type 1000\nkey enter\n+500 type 9999\nkey enter\n";
     s += "+500 type -5\nkey enter\n+500 type abc\nkey enter\n+500 key enter\n+2000 wait 0\n";
     return s;
