@@ -456,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedTable, testing::Range(size_t(0), damages(
 
 // Random damage in batches of seeds, so that ctest runs the batches side by side.
 class RandomDamage : public testing::TestWithParam<int> {};
-constexpr int kSeedsPerBatch = 6;
+constexpr int kSeedsPerBatch = 5;
 
 TEST_P(RandomDamage, EndsNormallyAndLeavesTheFilesAlone) {
     const Files base = base_game();
