@@ -20,7 +20,7 @@ int16_t Slot_Hint[game::kMaxSector + 1];
 
 int find_sector(int Sector) {
     // Numbers that name no record are answered without touching the file.
-    if (Sector < 1 || Sector > game::kMaxSector) return game::kNone;
+    if (!game::valid_sector(Sector)) return game::kNone;
     const int hint = Slot_Hint[Sector];
     if (hint < Count && Sectors[hint].Sector_no == Sector) return hint;
     for (int i = 0; i < Count; ++i)
@@ -38,7 +38,7 @@ int find_sector(int Sector) {
     // outside 1 to 1000 is dropped, a negative port, planet or note is none.
     std::memset(e.Warp_to, 0, sizeof e.Warp_to);
     for (int i = 0, j = 0; i < 6 && r.Warp_to[i] != 0; ++i)
-        if (r.Warp_to[i] >= 1 && r.Warp_to[i] <= game::kMaxSector) e.Warp_to[j++] = r.Warp_to[i];
+        if (game::valid_sector(r.Warp_to[i])) e.Warp_to[j++] = r.Warp_to[i];
     std::memset(e.Notes, 0, sizeof e.Notes);
     for (int i = 0, j = 0; i < 8 && r.Notes[i] != 0; ++i)
         if (r.Notes[i] > 0) e.Notes[j++] = r.Notes[i];

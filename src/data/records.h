@@ -38,6 +38,10 @@ void encode_sec(const sec& in, uint8_t* bytes);
 void decode_port(const uint8_t* bytes, port& out);
 void encode_port(const port& in, uint8_t* bytes);
 
+// A sector number a game can hold; anything else comes only from damaged
+// files and is passed over.
+inline bool valid_sector(int n) { return n >= 1 && n <= kMaxSector; }
+
 // Byte offsets of records in their files.
 inline long sector_offset(int n) { return 65L * n; }
 inline long port_offset(int k) { return 19L * k + 2; }

@@ -102,7 +102,7 @@ void read_path() {
     // A step that names no sector ends the path there.
     for (int i = 0; i < 100; ++i) {
         int16_t v = game::get_i16(b + 2 * i);
-        if (v < 1 || v > game::kMaxSector) break;
+        if (!game::valid_sector(v)) break;
         Path[i] = v;
     }
     pc::dos_fclose(f);

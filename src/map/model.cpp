@@ -35,7 +35,6 @@ int count_list() {
 
 const sec_entry* cache_entry(int Index) { return entry_at(Index); }
 
-bool valid_sector(int S) { return S >= 1 && S <= 1000; }
 
 int find_list(int Sector) {
     L_Count = static_cast<int16_t>(count_list());
@@ -136,7 +135,7 @@ const char* check_model() {
         for (int Y = 0; Y < kGrid; ++Y) {
             int v = Display[X][Y];
             int s = v > 1000 ? v - 1000 : v;
-            if (s < 1 || s > 1000) continue;
+            if (!valid_sector(s)) continue;
             if (seen_x[s] >= 0) {
                 std::snprintf(msg, sizeof msg, "sector %d stands in (%d, %d) and (%d, %d)", s,
                               seen_x[s], seen_y[s], X, Y);

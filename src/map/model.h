@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "data/records.h"
+
 namespace navik {
 
 struct sec_entry;
@@ -32,9 +34,7 @@ bool find_cell(int value, int& X, int& Y);
 
 // The loaded cache entry at Index, or null when Index names none.
 const sec_entry* cache_entry(int Index);
-// A sector number the game can hold (1 to 1000); warp targets outside it
-// come only from damaged files and are passed over.
-bool valid_sector(int S);
+using game::valid_sector;
 
 // Checks the model's invariants; returns an empty string or a description
 // of the first one broken (tests run it after every change).
