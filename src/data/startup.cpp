@@ -8,6 +8,7 @@
 #include "data/cache.h"
 #include "data/records.h"
 #include "draw/screen.h"
+#include "map/grow.h"
 #include "map/layout.h"
 #include "map/model.h"
 #include "platform/command.h"
@@ -287,6 +288,10 @@ void reset_program_state() {
     empty_cache();
     for (spots& l : List) l.Index = game::kNone;
     L_Count = 0;
+    Button = 0;
+    Refresh_Sector = 0;
+    Highlighted = 0;
+    Highlighted2 = 0;
     mouse_module_reset();
 }
 

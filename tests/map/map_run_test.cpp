@@ -17,7 +17,6 @@ namespace {
 pc::script::RunResult run(const std::string& script) {
     pc::reset_machine();
     navik::reset_program_state();
-    navik::mouse_module_reset();
     pc::script::RunOptions o;
     o.script_text = script;
     o.mouse = 2;

@@ -356,7 +356,6 @@ void run_navik(Rng& r, int mouse, bool by_name, bool none_known, int clicks) {
     const Snapshot before = Snapshot::take();
     pc::reset_machine();
     navik::reset_program_state();
-    navik::mouse_module_reset();
     pc::script::RunOptions o;
     o.script_text = text;
     o.mouse = mouse;
@@ -484,7 +483,6 @@ TEST(SectorPrompt, EndsTheRunAtAnEmptyLine) {
     write_all(base);
     pc::reset_machine();
     navik::reset_program_state();
-    navik::mouse_module_reset();
     pc::script::RunOptions o;
     o.script_text = "+9000 type 1\nkey enter\n+5000 type n\n+1500 type 0\nkey enter\n+500 type 1000\n"
                     "key enter\n+500 type -5\nkey enter\n+500 type abc\nkey enter\n+500 key enter\n";

@@ -24,11 +24,8 @@ protected:
     void SetUp() override {
         pc::reset_machine();
         navik::reset_program_state();
-        navik::mouse_module_reset();
         surface::enter_graphics();
         clear_model();
-        navik::Button = 0;
-        navik::Refresh_Sector = 0;
     }
     void TearDown() override { pc::dos_fcloseall(); }
 

@@ -125,13 +125,8 @@ public:
     Session(const fixture::Game& g, bool with_mouse) {
         pc::reset_machine();
         navik::reset_program_state();
-        navik::mouse_module_reset();
-        navik::Button = 0;
-        navik::Refresh_Sector = 0;
         for (auto& col : navik::Display)
             for (auto& cell : col) cell = 9999;
-        for (auto& e : navik::List) e = navik::spots{9999, 0, 0};
-        navik::L_Count = 0;
         pc::set_backend(&machine);
         pc::mouse_hw_install(with_mouse ? pc::MouseInstall::Driver : pc::MouseInstall::None);
 
