@@ -24,7 +24,7 @@ std::vector<std::string> list_games() {
         std::string n = e->d_name;
         if (n.size() < 5 || strcasecmp(n.c_str() + n.size() - 4, ".not") != 0) continue;
         std::string base = n.substr(0, n.size() - 4);
-        if (!game::game_name_allowed(base.c_str())) continue;
+        if (!game::game_name_allowed(base.c_str(), game::kGameNameMax)) continue;
         bool dup = false;
         for (const auto& g : games) dup = dup || strcasecmp(g.c_str(), base.c_str()) == 0;
         if (!dup) games.push_back(base);
@@ -45,38 +45,52 @@ bool write_gamename(const std::string& name) {
     return pc::dos_fclose(f) == 0 && ok;
 }
 
+// One line of standard input without its line end; false at the end of input.
+bool read_line(std::string& line) {
+    line.clear();
+    int c;
+    while ((c = std::getchar()) != EOF && c != '\n') line += char(c);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return c != EOF || !line.empty();
+}
+
+// The game an answer names, by its number in the list or its name in any case.
+const std::string* named_game(const std::vector<std::string>& games, const std::string& answer) {
+    bool digits = answer.size() <= 4 && answer.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+        size_t n = std::strtoul(answer.c_str(), nullptr, 10);
+        if (n >= 1 && n <= games.size()) return &games[n - 1];
+    }
+    for (const auto& g : games)
+        if (strcasecmp(g.c_str(), answer.c_str()) == 0) return &g;
+    return nullptr;
+}
+
 }  // namespace
 
 int main() {
     std::vector<std::string> games = list_games();
+    std::string answer;
     if (games.empty()) {
-        std::printf("No games in this folder.\n");
+        // navik clears the screen when gamsel ends: the message waits to be read.
+        std::printf("No games in this folder. Press Enter.");
+        std::fflush(stdout);
+        read_line(answer);
         return 1;
     }
     std::printf("\nGames in this folder:\n\n");
     for (size_t i = 0; i < games.size(); ++i) std::printf("  %2zu  %s\n", i + 1, games[i].c_str());
-    std::printf("\nGame number or name (empty keeps the current game): ");
-    std::fflush(stdout);
-
-    char line[64];
-    if (!std::fgets(line, sizeof line, stdin)) return 1;
-    line[std::strcspn(line, "\r\n")] = 0;
-    std::string answer = line;
-    answer.erase(0, answer.find_first_not_of(" \t"));
-    answer.erase(answer.find_last_not_of(" \t") + 1);
-    if (answer.empty()) return 1;
 
     const std::string* chosen = nullptr;
-    bool digits = answer.size() <= 4 && answer.find_first_not_of("0123456789") == std::string::npos;
-    if (digits) {
-        size_t n = std::strtoul(answer.c_str(), nullptr, 10);
-        if (n >= 1 && n <= games.size()) chosen = &games[n - 1];
-    }
-    for (const auto& g : games)
-        if (!chosen && strcasecmp(g.c_str(), answer.c_str()) == 0) chosen = &g;
-    if (!chosen) {
-        std::printf("No such game.\n");
-        return 1;
+    while (!chosen) {
+        std::printf("\nGame number or name (empty keeps the current game): ");
+        std::fflush(stdout);
+        if (!read_line(answer)) return 1;
+        answer.erase(0, answer.find_first_not_of(" \t"));
+        answer.erase(answer.find_last_not_of(" \t") + 1);
+        if (answer.empty()) return 1;
+        chosen = named_game(games, answer);
+        if (!chosen) std::printf("No such game.\n");
     }
     if (!write_gamename(*chosen)) {
         std::printf("Cannot write Gamename.\n");

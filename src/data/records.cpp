@@ -111,10 +111,10 @@ bool read_note(pc::DosFile* f, int n, char out[kNoteBytes]) {
     return ok;
 }
 
-bool game_name_allowed(const char* name) {
+bool game_name_allowed(const char* name, int max_len) {
     if (!name) return false;
     size_t len = std::strlen(name);
-    if (len < 1 || len > 7) return false;
+    if (len < 1 || len > size_t(max_len)) return false;
     static const char kPunct[] = "!#$%&'()-@^_`{}~";
     for (size_t i = 0; i < len; ++i) {
         unsigned char c = (unsigned char)name[i];
@@ -124,18 +124,18 @@ bool game_name_allowed(const char* name) {
     return true;
 }
 
-bool read_gamename(char game[8]) {
+Gamename read_gamename(char* game, int max_len, std::string* text) {
     pc::DosFile* f = pc::dos_fopen("Gamename", "rb");
-    if (!f) return false;
-    char b[9] = {};
-    pc::dos_fread(b, 1, 8, f);
+    if (!f) return Gamename::Missing;
+    char b[kGamenameBytes + 1] = {};
+    pc::dos_fread(b, 1, kGamenameBytes, f);
     pc::dos_fclose(f);
-    // Eight bytes without a zero make a name too long for the game's field.
-    if (std::memchr(b, 0, 8) == nullptr) return false;
-    if (!game_name_allowed(b)) return false;
-    std::memset(game, 0, 8);
+    if (text) *text = b;
+    if (!b[0]) return Gamename::Empty;
+    if (!game_name_allowed(b, max_len)) return Gamename::Refused;
+    std::memset(game, 0, size_t(max_len) + 1);
     std::memcpy(game, b, std::strlen(b));
-    return true;
+    return Gamename::Named;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // (little-endian, 16-bit signed). Shared by navik and pairex.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace pc { struct DosFile; }
 
@@ -54,14 +55,22 @@ bool read_sec(pc::DosFile* f, int n, sec& out);
 bool read_port(pc::DosFile* f, int k, port& out);
 bool read_note(pc::DosFile* f, int n, char out[kNoteBytes]);  // zero-terminated
 
-// A plain DOS file base name of 1 to 7 characters: letters, digits and the
-// punctuation DOS allows in names; no separator, dot, blank or control character.
-bool game_name_allowed(const char* name);
+// navik's Game field holds 7 characters and its zero; pairex's holds 8.
+constexpr int kGameNameMax = 7;
+constexpr int kGamenameBytes = 8;  // read from the start of Gamename
 
-// Reads the first 8 bytes of Gamename into game (zero-terminated, at most
-// 7 characters). False, leaving game untouched, when the file does not open
-// or the name is not allowed.
-bool read_gamename(char game[8]);
+// A plain DOS file base name of 1 to max_len characters: letters, digits and
+// the punctuation DOS allows in names; no separator, dot, blank or control
+// character.
+bool game_name_allowed(const char* name, int max_len);
+
+enum class Gamename { Named, Missing, Empty, Refused };
+
+// Reads the first 8 bytes of Gamename: the name ends at the first zero byte or
+// after the eighth. Named copies it, zero-terminated, into game (max_len + 1
+// bytes); any other result leaves game untouched. text, when given, gets the
+// bytes that were read as the name, for messages.
+Gamename read_gamename(char* game, int max_len, std::string* text = nullptr);
 
 // Golden and silver pairs of port classes, in either order.
 bool golden_pair(int class1, int class2);

@@ -23,6 +23,7 @@
 namespace navik {
 
 char Game[8] = {};
+static_assert(sizeof Game == game::kGameNameMax + 1);
 pc::DosFile* Notes = nullptr;
 pc::DosFile* Ports = nullptr;
 pc::DosFile* Data = nullptr;
@@ -67,7 +68,7 @@ void close_game_files() {
 // Opens the named game's notes, port, sector and planet files; false, with
 // nothing left open, when the game is missing or incomplete.
 bool open_game(const char* name) {
-    if (!game::game_name_allowed(name)) {
+    if (!game::game_name_allowed(name, game::kGameNameMax)) {
         no_such_game("\n No such game!");
         return false;
     }
@@ -198,7 +199,7 @@ int initialize() {
     // are still up in text mode and stay there while gamsel asks below them.
     if (pc::video().mode == pc::VideoMode::Graphics) clgf();
 
-    if (pc::dos_system("gamsel") == 0) game::read_gamename(Game);
+    if (pc::dos_system("gamsel") == 0) game::read_gamename(Game, game::kGameNameMax);
 
     for (spots& l : List) l.Index = game::kNone;
     L_Count = 0;

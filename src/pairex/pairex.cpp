@@ -8,7 +8,7 @@
 
 namespace pairex {
 
-char Game[9] = {};
+char Game[kNameMax + 1] = {};
 int16_t Port[kPortTable] = {};
 sector_entry Sectors[kSectorTable] = {};
 int16_t Count = 0;
@@ -116,10 +116,29 @@ int initialize(std::string& out, std::string& err) {
 
 int run(std::string& out, std::string& err) {
     std::memset(Game, 0, sizeof Game);
-    char name[8] = {};
-    // A name that is not a plain DOS base name is not used as a file name.
-    if (game::read_gamename(name)) std::memcpy(Game, name, sizeof name);
-    return initialize(out, err);
+    std::string text;
+    switch (game::read_gamename(Game, kNameMax, &text)) {
+    case game::Gamename::Named:
+        return initialize(out, err);
+    case game::Gamename::Missing:
+        err += "pairex: cannot open Gamename\n";
+        return 1;
+    case game::Gamename::Empty:
+        err += "pairex: Gamename names no game\n";
+        return 1;
+    case game::Gamename::Refused:
+        break;
+    }
+    // A name that is not a plain DOS base name is never used as a file name.
+    err += "pairex: refused game name \"";
+    for (unsigned char c : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        if (c >= 0x20 && c < 0x7f && c != '\\') err += char(c);
+        else err += hex;
+    }
+    err += "\"\n";
+    return 1;
 }
 
 }  // namespace pairex

@@ -128,40 +128,50 @@ TEST(Records, ReadersFindTheirRecordsAndReadMissingOnesAsZero) {
     pc::dos_fclose(notf);
 }
 
-TEST(Records, GamenameHoldsAPlainShortName) {
+TEST(Records, GamenameHoldsAPlainNameWithinTheCallersBound) {
+    using game::Gamename;
     struct Case {
         std::vector<uint8_t> bytes;
-        const char* want;  // nullptr: refused, Game untouched
+        int max_len;
+        Gamename result;
+        const char* want;  // the name, or Game untouched ("old") when not Named
+        const char* text;  // what was read as the name
     } cases[] = {
-        {{'a', 'b', 'c', 0, 'x', 0xff, 7, '/', 'q'}, "abc"},  // trailing bytes ignored
-        {{'s', 'e', 'v', 'e', 'n', '_', '7', 0}, "seven_7"},
-        {{'e', 'i', 'g', 'h', 't', 'c', 'h', 'r'}, nullptr},  // no room for the zero
-        {{'.', '.', 0, 0, 0, 0, 0, 0}, nullptr},
-        {{'a', '/', 'b', 0, 0, 0, 0, 0}, nullptr},
-        {{'a', '.', 'b', 0, 0, 0, 0, 0}, nullptr},
-        {{0, 0, 0, 0, 0, 0, 0, 0}, nullptr},
-        {{'a', 'b'}, "ab"},                                   // a short file
+        {{'a', 'b', 'c', 0, 'x', 0xff, 7, '/', 'q'}, 7, Gamename::Named, "abc", "abc"},  // rest ignored
+        {{'s', 'e', 'v', 'e', 'n', '_', '7', 0}, 7, Gamename::Named, "seven_7", "seven_7"},
+        {{'e', 'i', 'g', 'h', 't', 'c', 'h', 'r'}, 7, Gamename::Refused, "old", "eightchr"},
+        {{'e', 'i', 'g', 'h', 't', 'c', 'h', 'r', 'X'}, 8, Gamename::Named, "eightchr", "eightchr"},
+        {{'.', '.', 0, 0, 0, 0, 0, 0}, 8, Gamename::Refused, "old", ".."},
+        {{'a', '/', 'b', 0, 0, 0, 0, 0}, 7, Gamename::Refused, "old", "a/b"},
+        {{'a', '.', 'b', 0, 0, 0, 0, 0}, 8, Gamename::Refused, "old", "a.b"},
+        {{0, 'a', 0, 0, 0, 0, 0, 0}, 7, Gamename::Empty, "old", ""},
+        {{}, 8, Gamename::Empty, "old", ""},
+        {{'a', 'b'}, 7, Gamename::Named, "ab", "ab"},  // a short file
     };
     for (const Case& c : cases) {
         fixture::TempDir dir;
         fixture::write_file("gamename", c.bytes);  // found in any case
-        char game[8] = "old";
-        bool ok = game::read_gamename(game);
-        EXPECT_EQ(ok, c.want != nullptr) << c.bytes.size();
-        EXPECT_STREQ(game, c.want ? c.want : "old");
+        char game[9] = "old";
+        std::string text = "stale";
+        EXPECT_EQ(game::read_gamename(game, c.max_len, &text), c.result) << c.text;
+        EXPECT_STREQ(game, c.want);
+        EXPECT_EQ(text, c.text);
     }
     fixture::TempDir empty;
     char game[8] = "old";
-    EXPECT_FALSE(game::read_gamename(game));
+    EXPECT_EQ(game::read_gamename(game, game::kGameNameMax), Gamename::Missing);
     EXPECT_STREQ(game, "old");
 }
 
-TEST(Records, GameNamesArePlainDosBaseNames) {
+TEST(Records, GameNamesArePlainDosBaseNamesUpToTheBound) {
     for (const char* n : {"a", "demo", "TST", "x-1_$!#", "(w)~", "1234567"})
-        EXPECT_TRUE(game::game_name_allowed(n)) << n;
-    for (const char* n : {"", "12345678", "a.b", "..", "a/b", "a\\b", "a b", "a\tb", "\x01", "caf\xe9",
-                          "a:b", "a*"})
-        EXPECT_FALSE(game::game_name_allowed(n)) << n;
+        EXPECT_TRUE(game::game_name_allowed(n, 7)) << n;
+    EXPECT_TRUE(game::game_name_allowed("12345678", 8));
+    EXPECT_FALSE(game::game_name_allowed("12345678", 7));
+    EXPECT_FALSE(game::game_name_allowed("123456789", 8));
+    for (const char* n : {"", "a.b", "..", "a/b", "a\\b", "a b", "a\tb", "\x01", "caf\xe9", "a:b", "a*"})
+        EXPECT_FALSE(game::game_name_allowed(n, 8)) << n;
+    EXPECT_FALSE(game::game_name_allowed(nullptr, 8));
 }
 
 TEST(Records, TradePairsOfClasses) {

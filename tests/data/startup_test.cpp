@@ -2,6 +2,7 @@
 // their messages, and the prompt for a new start sector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,44 @@ TEST(Startup, RefusedNameMessages) {
         std::vector<std::string> want = {std::string("Enter Game Name : ") + c.typed, c.message};
         EXPECT_EQ(text_rows(), want) << c.typed;
         EXPECT_EQ(navik::Notes, nullptr) << c.typed;
+    }
+}
+
+// gamsel's own messages wait on the screen for the user, who then goes on.
+TEST(Startup, GamselsMessagesStayUntilTheUserGoesOn) {
+    struct Case {
+        bool game;            // a game in the folder
+        const char* before;   // typed before gamsel waits with its message
+        const char* shown;    // a row on the screen then
+        const char* go_on;    // typed next
+        const char* after;    // the last row then
+    } cases[] = {
+        {true, "+500 type nope\nkey enter\n", "No such game.", "+500 type 1\nkey enter\n",
+         " 1 Known Sectors"},
+        {false, "", "No games in this folder. Press Enter.", "+500 key enter\n", "Enter Game Name :"},
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir dir;
+        fixture::Game g;
+        g.sector(1, {2});
+        if (c.game) g.write();
+        for (bool went_on : {false, true}) {
+            pc::script::RunOptions o;
+            o.script_text = std::string(c.before) + (went_on ? c.go_on : "");
+            o.mouse = 0;
+            o.idle_ms = 1000;
+            pc::script::run_scripted(initialize_once, o);
+            auto rows = text_rows();
+            ASSERT_FALSE(rows.empty()) << c.shown;
+            if (!went_on) {
+                EXPECT_NE(std::find(rows.begin(), rows.end(), c.shown), rows.end())
+                    << testing::PrintToString(rows);
+                continue;
+            }
+            std::string last = rows.back();
+            last.erase(last.find_last_not_of(' ') + 1);
+            EXPECT_EQ(last, c.after) << testing::PrintToString(rows);
+        }
     }
 }
 

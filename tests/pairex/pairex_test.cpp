@@ -129,14 +129,46 @@ TEST(Pairex, MissingFilesAreReported) {
     std::string out, err;
     EXPECT_EQ(pairex::run(out, err), 1);
     EXPECT_EQ(out, "");
-    EXPECT_NE(err.find("solo.sec"), std::string::npos) << err;
+    EXPECT_EQ(err, "pairex: cannot open solo.sec\n");
+}
 
-    // Without Gamename the empty name is used, which opens nothing here.
-    std::remove("Gamename");
-    out.clear();
-    err.clear();
-    EXPECT_EQ(pairex::run(out, err), 1);
-    EXPECT_NE(err.find(".prt"), std::string::npos) << err;
+// A Gamename that names no usable game lists nothing, not even the game
+// whose files have an empty name.
+TEST(Pairex, GamenameNamesEightCharactersAtMostAndNothingElseIsListed) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;  // empty and "missing": no Gamename at all
+        bool missing;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"eight", {'e', 'i', 'g', 'h', 't', 'c', 'h', 'r'}, false, 0, ""},
+        {"eight then more", {'e', 'i', 'g', 'h', 't', 'c', 'h', 'r', 'x', 0}, false, 0, ""},
+        {"missing", {}, true, 1, "pairex: cannot open Gamename\n"},
+        {"empty file", {}, false, 1, "pairex: Gamename names no game\n"},
+        {"zero first", {0, 'e', 'i', 'g', 'h', 't', 0, 0}, false, 1, "pairex: Gamename names no game\n"},
+        {"separator", {'a', '/', 'b', 0, 0, 0, 0, 0}, false, 1, "pairex: refused game name \"a/b\"\n"},
+        {"dot", {'e', 'i', 'g', 'h', 't', '.', 'c', 'h'}, false, 1,
+         "pairex: refused game name \"eight.ch\"\n"},
+        {"control", {'a', '\r', '\\', 0}, false, 1, "pairex: refused game name \"a\\x0d\\x5c\"\n"},
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir dir;
+        fixture::Game g, nameless;
+        g.name = "eightchr";
+        ported(g, 1, 1, {2});
+        ported(g, 2, 2, {});
+        g.write();
+        nameless.name = "";
+        ported(nameless, 3, 1, {4});
+        ported(nameless, 4, 2, {});
+        nameless.write();
+        if (!c.missing) fixture::write_file("Gamename", c.bytes);
+        std::string out, err;
+        EXPECT_EQ(pairex::run(out, err), c.status) << c.what;
+        EXPECT_EQ(err, c.err) << c.what;
+        EXPECT_EQ(out, c.status ? "" : kGold + "   1 O &    2 E   : \r\n" + kSilver + "\r\n") << c.what;
+    }
 }
 
 // The program itself, found by any case of the names, writes CR LF.

@@ -47,22 +47,36 @@ TEST(Gamsel, ListsTheGamesOfTheFolderInOrder) {
     EXPECT_EQ(r.out.find("toolong"), std::string::npos) << r.out;
 }
 
-TEST(Gamsel, WritesTheChosenNameOrNothing) {
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// An answer that names no game is refused with a word and asked again; an
+// empty answer or the end of input ends without writing.
+TEST(Gamsel, WritesTheChosenNameOrAsksAgain) {
+    const std::string long_answer = std::string(100, 'x') + "\n2\n";  // one answer, not two
     struct Case {
         const char* answer;
         int status;
         const char* name;  // Gamename's text, nullptr: not written
+        size_t refused;    // "No such game." lines
     } cases[] = {
-        {"1\n", 0, "ALPHA"},   {"2\n", 0, "Mid"},    {"  alpha \n", 0, "ALPHA"},
-        {"mid", 0, "Mid"},     {"4\n", 1, nullptr},  {"0\n", 1, nullptr},
-        {"\n", 1, nullptr},    {"", 1, nullptr},     {"../alpha\n", 1, nullptr},
-        {"toolong8\n", 1, nullptr}, {"beta\n", 1, nullptr},
+        {"1\n", 0, "ALPHA", 0},   {"2\r\n", 0, "Mid", 0},     {"  alpha \n", 0, "ALPHA", 0},
+        {"mid", 0, "Mid", 0},      {"\n", 1, nullptr, 0},      {"", 1, nullptr, 0},
+        {"4\n", 1, nullptr, 1},    {"beta\n2\n", 0, "Mid", 1},
+        {"0\n../alpha\ntoolong8\n\n1\n", 1, nullptr, 3},
+        {"0002\n", 0, "Mid", 0},   {"99999\nmid\n", 0, "Mid", 1},
+        {long_answer.c_str(), 0, "Mid", 1},
     };
     for (const Case& c : cases) {
         fixture::TempDir dir;
         make_games();
         Outcome r = gamsel(c.answer);
         EXPECT_EQ(r.status, c.status) << c.answer;
+        EXPECT_EQ(count(r.out, "No such game.\n"), c.refused) << c.answer;
+        EXPECT_EQ(count(r.out, "Game number or name"), c.refused + 1) << c.answer;
         auto g = fixture::read_file("Gamename");
         if (!c.name) {
             EXPECT_TRUE(g.empty()) << c.answer;
@@ -74,11 +88,12 @@ TEST(Gamsel, WritesTheChosenNameOrNothing) {
     }
 }
 
-TEST(Gamsel, AFolderWithoutGamesEndsAtOnce) {
+TEST(Gamsel, AFolderWithoutGamesSaysSoAndAsksForEnter) {
     fixture::TempDir dir;
     fixture::write_file("x.sec", {0});
     Outcome r = gamsel("1\n");
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "No games in this folder. Press Enter.");
     EXPECT_TRUE(fixture::read_file("Gamename").empty());
 }
 

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (!game::game_name_allowed(o.name.c_str())) {
+    if (!game::game_name_allowed(o.name.c_str(), game::kGameNameMax)) {
         std::fprintf(stderr, "demogen: a game name is 1 to 7 letters, digits or DOS name marks\n");
         return 2;
     }
