@@ -175,6 +175,12 @@ int highlight(int Sector, int Color) {
             pc::bios_key_read();
         return result;
     };
+    // A command that hands a sector back ends the wait's button state, so
+    // that a right click on its box grows the next selection like a left one.
+    auto hand_back = [&](int result) {
+        Button = 0;
+        return leave(result);
+    };
 
     for (;;) {
         Over = view.pass(Li, Color);
@@ -212,17 +218,17 @@ int highlight(int Sector, int Color) {
         if (chosen(Button, Key, 't')) show_path();
         if (chosen(Button, Key, 'n')) {
             Map_Name[0] = '\0';
-            return leave(0);
+            return hand_back(0);
         }
         if (chosen(Button, Key, 'l')) {
             load_map();
-            return leave(Refresh_Sector);
+            return hand_back(Refresh_Sector);
         }
         if (chosen(Button, Key, 'p')) print();
         if (chosen(Button, Key, 's')) save_map();
         if (chosen(Button, Key, 'r')) {
             refresh();
-            return leave(Sector);
+            return hand_back(Sector);
         }
         if (chosen(Button, Key, 'x')) {
             clgf();
@@ -231,15 +237,15 @@ int highlight(int Sector, int Color) {
         if (chosen(Button, Key, 'i')) {
             show_ship();
             refresh();
-            return leave(Sector);
+            return hand_back(Sector);
         }
-        if (chosen(Button, Key, 'g')) return leave(another_game());
+        if (chosen(Button, Key, 'g')) return hand_back(another_game());
         if (chosen(Button, Key, 'a')) {
             const int Pl = Sectors[Index_s].Planets[0];
             if (Pl != 0) {
                 show_planet(Pl);
                 refresh();
-                return leave(Sector);
+                return hand_back(Sector);
             }
         }
 

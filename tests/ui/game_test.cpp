@@ -10,6 +10,7 @@
 #include "map/model.h"
 #include "platform/program.h"
 #include "platform/script/script_run.h"
+#include "platform/video.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -54,6 +55,8 @@ TEST(GameCommand, OpensAnotherGameWithItsStartSectorAtCellFourSeven) {
         {"key g, keyboard", 0, "type g"},
         {"key G, mouse", 2, "type G"},
         {"GAME box", 2, "click left 620 70"},
+        // A right click on the box runs GAME too; the new map must still grow.
+        {"GAME box, right button", 2, "click right 620 70"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +78,34 @@ TEST(GameCommand, OpensAnotherGameWithItsStartSectorAtCellFourSeven) {
         EXPECT_EQ(navik::Highlighted2, 20);
         int X, Y;
         EXPECT_FALSE(navik::find_cell(6, X, Y));
+        EXPECT_STREQ(navik::check_model(), "");
+    }
+}
+
+TEST(GameCommand, NewByAnyMeansStartsAMapWhoseStartSectorIsSelected) {
+    // NEW, then start at 7: the new start sector is selected, its line to 5
+    // (cell (4, 7) to (6, 7)) drawn in yellow.
+    struct Case {
+        const char* what;
+        int mouse;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"key n", 0, "type n"},
+        {"NEW box, left button", 2, "click left 570 70"},
+        {"NEW box, right button", 2, "click right 570 70"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoGames games;
+        auto r = run(std::string("+9000 type 1\nkey enter\n+6000 ") + c.command +
+                         "\n+1000 type 7\nkey enter\n+1000 wait 0\n",
+                     c.mouse);
+        ASSERT_EQ(r.end, pc::script::RunEnd::ScriptUsedUp) << r.message;
+        EXPECT_EQ(navik::Highlighted2, 7);
+        EXPECT_EQ(navik::Display[6][7], 5);
+        // Midway between the centres (160, 148) and (224, 148).
+        EXPECT_EQ(pc::getpixel(192, 148), 14);
         EXPECT_STREQ(navik::check_model(), "");
     }
 }
