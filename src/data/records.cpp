@@ -92,12 +92,9 @@ bool read_sec(pc::DosFile* f, int n, sec& out) {
 
 bool read_port(pc::DosFile* f, int k, port& out) {
     uint8_t b[kPortBytes];
-    bool ok = false;
-    if (k >= 0 && k <= 32767) {
-        // A port number past the file's own count names no port.
-        uint8_t c[2];
-        ok = read_at(f, 0, c, 2) && k <= get_i16(c) && read_at(f, port_offset(k), b, sizeof b);
-    }
+    // The count at the file's start bounds only the start-up scan: a record
+    // is read wherever it lies inside the file.
+    bool ok = k >= 0 && read_at(f, port_offset(k), b, sizeof b);
     if (!ok) std::memset(b, 0, sizeof b);
     decode_port(b, out);
     return ok;

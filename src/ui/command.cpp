@@ -138,9 +138,9 @@ int highlight(int Sector, int Color) {
     char Not[160];
     sc(14);
     int n = std::snprintf(Not, sizeof Not, "Sector : %d  %.*s", Sector, int(sizeof E.Area), E.Area);
-    if (E.Ports[0] != 0) {
-        game::port P{};
-        game::read_port(Ports, E.Ports[0], P);
+    game::port P{};
+    // A port whose record lies past the end of the port file is no port.
+    if (E.Ports[0] != 0 && game::read_port(Ports, E.Ports[0], P)) {
         std::snprintf(Not + n, sizeof Not - size_t(n), "   Port : %.*s   Class : %d", int(sizeof P.Name),
                       P.Name, P.Class);
     }

@@ -106,7 +106,10 @@ TEST(Records, ReadersFindTheirRecordsAndReadMissingOnesAsZero) {
     EXPECT_STREQ(p.Name, "Two");
     EXPECT_TRUE(game::read_port(prf, 1, p));
     EXPECT_STREQ(p.Name, "One");
-    for (int k : {3, 4, -1, 40000}) {
+    // Past the count but inside the file: the record is read.
+    EXPECT_TRUE(game::read_port(prf, 3, p));
+    EXPECT_EQ(p.Class, 3);
+    for (int k : {4, -1, 40000}) {
         p.Class = 9;
         EXPECT_FALSE(game::read_port(prf, k, p)) << k;
         EXPECT_EQ(p.Class, 0) << k;

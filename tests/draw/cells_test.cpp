@@ -118,6 +118,22 @@ TEST_F(MapTest, OnlyOutgoingWarpsMakePartners) {
     EXPECT_EQ(navik::gold_trade(0, 1), 0);
 }
 
+TEST_F(MapTest, PortsPastTheCountButInsideTheFileShowAndTrade) {
+    game.sector(10, {11});
+    game.sectors[10].port = game.add_port(1);
+    game.sector(11, {10});
+    game.sectors[11].port = game.add_port(2);
+    game.port_count = 1;  // port 2 lies behind the count, inside the file
+    open_game();
+    place(10, 4, 7);
+    place(11, 6, 7);
+    EXPECT_EQ(navik::gold_trade(0, 1), 11);
+    navik::display(&navik::List[0], 15);
+    navik::display(&navik::List[1], 15);
+    EXPECT_TRUE(surface::text_at(149, 149, "1", 13));
+    EXPECT_TRUE(surface::text_at(213, 149, "2", 13));
+}
+
 TEST_F(MapTest, PortsAndSectorsPastTheirFilesShowNoClass) {
     game.sector(10, {11, 900});
     game.sectors[10].port = 50;  // the port file holds two ports

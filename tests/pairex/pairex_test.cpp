@@ -109,6 +109,20 @@ TEST(Pairex, PortsPastTheTableOrTheReadLimitCountAsClassZero) {
     EXPECT_EQ(run_pairex(), kGold + "   1 O &    5 E   : \r\n" + kSilver + "\r\n");
 }
 
+TEST(Pairex, PortsBehindTheFilesCountAreNotRead) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    ported(g, 1, 1, {2});
+    ported(g, 2, 2, {});  // its record lies inside the file, behind the count
+    g.port_count = 1;
+    g.write();
+    g.write_gamename();
+    EXPECT_EQ(run_pairex(), kGold + "\r\n" + kSilver + "\r\n");
+    g.port_count = 2;
+    g.write();
+    EXPECT_EQ(run_pairex(), kGold + "   1 O &    2 E   : \r\n" + kSilver + "\r\n");
+}
+
 TEST(Pairex, EverySectorWithAPortFitsTheTable) {
     fixture::TempDir dir;
     fixture::Game g;

@@ -77,6 +77,7 @@ struct Game {
     std::vector<int> path;              // empty: no path file
     int planet_count = 0;
     int sector_records = 1001;          // fewer makes a short sector file
+    int port_count = -1;                // the port file's count; -1: all ports
 
     // Convenience: a known sector with these warps.
     Sector& sector(int n, std::vector<int> warps) {
@@ -105,7 +106,7 @@ struct Game {
         write_file(name + ".sec", sec);
 
         std::vector<uint8_t> prt(2 + game::kPortBytes * (ports.size() + 1), 0);
-        game::put_i16(prt.data(), int16_t(ports.size()));
+        game::put_i16(prt.data(), int16_t(port_count < 0 ? int(ports.size()) : port_count));
         for (size_t k = 0; k < ports.size(); ++k) {
             game::port p{};
             p.Class = int16_t(ports[k].cls);

@@ -29,6 +29,27 @@ TEST(Highlight, SelectionWritesSectorDataAndNotes) {
     EXPECT_STREQ(navik::check_model(), "");
 }
 
+TEST(Highlight, PortPartOfLineOneNeedsTheRecordInsideThePortFile) {
+    struct Case {
+        int count;  // the port file's count
+        int port;   // sector 100's port number
+        std::string line;
+    };
+    const Case cases[] = {
+        {1, 1, "Sector : 100  Home   Port : Alpha   Class : 2"},
+        {0, 1, "Sector : 100  Home   Port : Alpha   Class : 2"},  // behind the count
+        {1, 2, "Sector : 100  Home"},                              // past the file
+    };
+    for (const Case& c : cases) {
+        auto g = uitest::small_game();
+        g.port_count = c.count;
+        g.sectors[100].port = c.port;
+        Session s(g, true);
+        ASSERT_EQ(s.run_map(100).end, End::OutOfInput);
+        EXPECT_EQ(screen_line(300, 14), c.line) << c.count << ", " << c.port;
+    }
+}
+
 TEST(Highlight, SectorWithoutPortOrNotesAndNotSelectedSector) {
     Session s(uitest::small_game(), true);
     // Select 15, whose line 1 ends after its (empty) area; the previous
