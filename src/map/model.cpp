@@ -38,6 +38,7 @@ const sec_entry* cache_entry(int Index) { return entry_at(Index); }
 
 int find_list(int Sector) {
     L_Count = static_cast<int16_t>(count_list());
+    if (!map_value(Sector)) return 9999;
     for (int i = 0; i < L_Count; ++i) {
         const sec_entry* e = entry_at(List[i].Index);
         if (e != nullptr && e->Sector_no == Sector) return i;
@@ -59,6 +60,7 @@ int find_list(int Sector) {
 
 int finddisp(int Sector) {
     int r = 9999;
+    if (!map_value(Sector)) return r;
     for (int X = 0; X < kGrid; ++X)
         for (int Y = 0; Y < kGrid; ++Y)
             if (Display[X][Y] == Sector || Display[X][Y] == Sector + 1000) r = find_sector(Sector);

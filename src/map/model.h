@@ -21,6 +21,11 @@ extern int16_t Display[kGrid][kGrid];  // [X][Y]
 extern spots List[kListSize];
 extern int16_t L_Count;
 
+// Whether a lookup of the map may find n: a sector number, or the grid
+// value of an unknown one. Below 1, or 9999 (an empty cell) and above, is
+// on no cell.
+inline bool map_value(int n) { return n >= 1 && n < 9999; }
+
 int find_list(int Sector);
 int finddisp(int Sector);
 // Writes the cache indices of list sectors warping to Sector, in list order,

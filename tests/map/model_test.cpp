@@ -87,6 +87,20 @@ TEST_F(MapTest, UnknownSectorsHaveNoEntryAndNoCacheIndex) {
     EXPECT_EQ(navik::List[2].Index, 9999);
 }
 
+TEST_F(MapTest, NumbersThatAreNoSectorStandInNoCell) {
+    game.sector(100, {12});
+    open_game();
+    place(100, 4, 7);
+    // Every other cell is empty (9999); a cell holding 0 or less never is.
+    for (int n : {9999, 10000, 32767, 0, -1, -1000, -32768}) {
+        EXPECT_EQ(navik::find_list(n), 9999) << n;
+        EXPECT_EQ(navik::finddisp(n), 9999) << n;
+        EXPECT_EQ(navik::L_Count, 1) << n;
+        EXPECT_EQ(navik::List[1].Index, 9999) << n;
+        EXPECT_MODEL_OK() << n;
+    }
+}
+
 TEST_F(MapTest, OneWayLooksForTheReturnWarp) {
     game.sector(1, {2, 3});
     game.sector(2, {7, 1});

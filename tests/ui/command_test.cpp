@@ -262,6 +262,8 @@ TEST(Highlight, TypedNumbersWithoutMouse) {
         {"keypad 0 then 15", {0x5230, 0x0231, 0x0635, pc::key::Enter}, 15},
         {"unknown sector", {0x0938, 0x0938, 0x0938, pc::key::Enter}, 100},
         {"sector off the map", {0x0534, 0x0B30, pc::key::Enter}, 100},
+        // The value of an empty cell is no sector.
+        {"9999", {0x0A39, 0x0A39, 0x0A39, 0x0A39, pc::key::Enter}, 100},
     };
     // A line holds 24 characters; a 25th is refused, so "0...012" reads as 1.
     Case too_long{"25 characters", std::vector<uint16_t>(23, 0x0B30), 100};
@@ -278,6 +280,7 @@ TEST(Highlight, TypedNumbersWithoutMouse) {
         EXPECT_EQ(navik::Highlighted2, c.selected) << c.what;
         EXPECT_EQ(screen_line(300, 14).substr(0, 12),
                   (std::string("Sector : ") + std::to_string(c.selected)).substr(0, 12)) << c.what;
+        EXPECT_STREQ(navik::check_model(), "") << c.what;
     }
 }
 

@@ -163,7 +163,8 @@ TEST(Move, KeyboardMoveOfANumberNotOnTheMapDoesNothing) {
     g.sector(100, {12, 15, 30, 1000, 985});
     g.sector(1000, {100});
     g.sector(985, {100});
-    for (const char* typed : {"888", "40", "0", "", "-15"}) {
+    // 9999 is an empty cell's value, and 8999 plus 1000 is too.
+    for (const char* typed : {"888", "40", "0", "", "-15", "9999", "8999"}) {
         SCOPED_TRACE(typed);
         Session s(g, false);
         std::vector<int16_t> before;
@@ -183,6 +184,7 @@ TEST(Move, KeyboardMoveOfANumberNotOnTheMapDoesNothing) {
         EXPECT_EQ(std::vector<int16_t>(&navik::Display[0][0], &navik::Display[0][0] + 225), before);
         for (int y = 152; y <= 163; ++y)
             for (int x = 490; x <= 639; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
+        EXPECT_STREQ(navik::check_model(), "");
     }
 }
 
