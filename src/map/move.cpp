@@ -157,7 +157,7 @@ void move_number() {
         if (p != kEmpty && p >= 0 && p < kListSize) {
             X = List[p].X;
             Y = List[p].Y;
-        } else if (!valid_sector(T) || !cell_of(T + 1000, X, Y)) {
+        } else if (T < 1 || !map_value(T + 1000) || !cell_of(T + 1000, X, Y)) {
             clrv(490, 152, 639, 163);
             return;
         }

@@ -138,6 +138,30 @@ TEST(Move, KeyboardMoveClampsAtBordersAndPassesOverOccupiedCells) {
     }
 }
 
+TEST(Move, KeyboardMoveOfCellsHoldingUnknownSectors) {
+    // The unknown 777 stands as 1777; a saved map may bring a cell of 2500,
+    // typed as 1500 like any unknown sector's number.
+    struct Case {
+        const char* typed;
+        int value;
+    };
+    for (const Case& c : {Case{"777", 1777}, Case{"1500", 2500}, Case{"8998", 9998}}) {
+        SCOPED_TRACE(c.typed);
+        Session s(uitest::small_game(), false);
+        s.machine.at(400, [&] { navik::Display[10][3] = int16_t(c.value); });
+        s.machine.type(500, "m");
+        s.machine.type(510, std::string(c.typed) + "\r");
+        s.machine.key(600, pc::key::Down);
+        s.machine.key(610, pc::key::Enter);
+        ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
+        // Cells of 5000 and more are empty to a move: 9998 stays.
+        const bool moves = c.value < 5000;
+        EXPECT_EQ(navik::Display[10][3], moves ? 9999 : c.value);
+        EXPECT_EQ(navik::Display[10][4], moves ? c.value : 9999);
+        EXPECT_STREQ(navik::check_model(), "");
+    }
+}
+
 TEST(Move, KeyboardPromptShowsAlsoWhileNotesScroll) {
     for (int notes : {0, 5}) {
         SCOPED_TRACE(notes);
