@@ -195,9 +195,9 @@ int initialize() {
     if (mouse_initialized != 0) mouse_off(0);
     empty_cache();
     close_game_files();
-    // Leaving graphics mode clears the screen; at the first game the credits
-    // are still up in text mode and stay there while gamsel asks below them.
-    if (pc::video().mode == pc::VideoMode::Graphics) clgf();
+    // At the first game the credits are still up in text mode, and stay
+    // there while gamsel asks below them.
+    clgf();
 
     if (pc::dos_system("gamsel") == 0) game::read_gamename(Game, game::kGameNameMax);
 

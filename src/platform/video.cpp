@@ -80,6 +80,8 @@ void initgraph(int* driver, int* mode, const char*) {
 }
 
 void closegraph() {
+    // Leaving graphics mode when it is not on does nothing: the text screen stays.
+    if (g_video.mode != VideoMode::Graphics) return;
     g_video.mode = VideoMode::Text;
     clear_text();
     clear_pixels();

@@ -129,9 +129,19 @@ TEST_F(Screen, PointerHiddenByClrStaysHiddenThroughTextAndBoxes) {
     EXPECT_TRUE(pc::mouse_pointer_visible());
 }
 
-TEST_F(Screen, ClgfLeavesGraphicsMode) {
+TEST_F(Screen, ClgfLeavesGraphicsModeAndDoesNothingInTextMode) {
     navik::clgf();
     EXPECT_EQ(pc::video().mode, pc::VideoMode::Text);
+    // In text mode the text screen and its cursor stay as they are.
+    pc::con_gotoxy(5, 3);
+    pc::con_write("kept");
+    const uint64_t gen = pc::video().generation;
+    navik::clgf();
+    EXPECT_EQ(pc::video().mode, pc::VideoMode::Text);
+    EXPECT_EQ(pc::video().text[2][4].ch, 'k');
+    EXPECT_EQ(pc::con_col(), 8);
+    EXPECT_EQ(pc::con_row(), 2);
+    EXPECT_EQ(pc::video().generation, gen);
 }
 
 }  // namespace
