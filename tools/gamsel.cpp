@@ -39,10 +39,7 @@ std::vector<std::string> list_games() {
 bool write_gamename(const std::string& name) {
     uint8_t b[8] = {};
     std::memcpy(b, name.data(), std::min<size_t>(name.size(), 7));
-    pc::DosFile* f = pc::dos_fopen("Gamename", "wb");
-    if (!f) return false;
-    bool ok = pc::dos_fwrite(b, 1, sizeof b, f) == sizeof b;
-    return pc::dos_fclose(f) == 0 && ok;
+    return pc::dos_write_whole("Gamename", b, sizeof b);
 }
 
 // One line of standard input without its line end; false at the end of input.

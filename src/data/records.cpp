@@ -122,7 +122,8 @@ bool game_name_allowed(const char* name, int max_len) {
 }
 
 Gamename read_gamename(char* game, int max_len, std::string* text) {
-    pc::DosFile* f = pc::dos_fopen("Gamename", "rb");
+    // Only a plain file: a link could make the name come from anywhere.
+    pc::DosFile* f = pc::dos_fopen_plain("Gamename");
     if (!f) return Gamename::Missing;
     char b[kGamenameBytes + 1] = {};
     pc::dos_fread(b, 1, kGamenameBytes, f);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,7 +106,9 @@ bool dos_resolve(const char* name, char* out, size_t out_size) {
     return true;
 }
 
-DosFile* dos_fopen(const char* name, const char* mode) {
+namespace {
+
+DosFile* open_file(const char* name, const char* mode, bool plain_only) {
     if (!mode || !dos_name_allowed(name)) return nullptr;
     std::string m(mode);
     int flags;
@@ -139,6 +142,7 @@ DosFile* dos_fopen(const char* name, const char* mode) {
         if (!create) return nullptr;
         real = name;  // a new file gets the name as given
     }
+    if (plain_only) flags |= O_NOFOLLOW;
     int fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return nullptr;
     struct stat st;
@@ -159,6 +163,76 @@ DosFile* dos_fopen(const char* name, const char* mode) {
     DosFile* p = new DosFile(std::move(f));
     open_files[slot] = p;
     return p;
+}
+
+WriteHook write_hook = nullptr;
+
+bool step_allowed(WriteStep step) { return write_hook == nullptr || write_hook(step); }
+
+// A fresh name in the folder for the new content; O_EXCL makes it ours.
+int create_temp(std::string& tmp) {
+    static unsigned serial = 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "~nvk%05u.%03u", unsigned(::getpid()) % 100000u, serial++ % 1000u);
+        int fd = ::open(buf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0) {
+            tmp = buf;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+bool write_fd(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t w = ::write(fd, data + done, size - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Makes a finished rename last: the folder's entry is flushed too.
+void flush_folder() {
+    int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return;
+    ::fsync(d);
+    ::close(d);
+}
+
+}  // namespace
+
+DosFile* dos_fopen(const char* name, const char* mode) { return open_file(name, mode, false); }
+
+DosFile* dos_fopen_plain(const char* name) { return open_file(name, "rb", true); }
+
+void dos_set_write_hook(WriteHook hook) { write_hook = hook; }
+
+bool dos_write_whole(const char* name, const void* data, size_t size) {
+    if (!dos_name_allowed(name) || (size > 0 && data == nullptr)) return false;
+    std::string real;
+    if (!resolve(name, real)) real = name;
+    struct stat st;
+    // A folder at the name would take the rename as a move into it.
+    if (::lstat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+
+    std::string tmp;
+    int fd = step_allowed(WriteStep::Create) ? create_temp(tmp) : -1;
+    if (fd < 0) return false;
+    bool ok = step_allowed(WriteStep::Write) && write_fd(fd, static_cast<const uint8_t*>(data), size);
+    ok = ok && step_allowed(WriteStep::Flush) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && step_allowed(WriteStep::Rename) && ::rename(tmp.c_str(), real.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    flush_folder();
+    return true;
 }
 
 size_t dos_fread(void* buf, size_t size, size_t count, DosFile* f) {

@@ -1,7 +1,8 @@
 // DOS-style files in the current directory. Names are case-insensitive: when
 // the exact name does not exist, a file whose name differs only in case is
 // used. A name holding a path separator or ".." fails like a missing file.
-// Files opened "rb" are read from a snapshot taken at open.
+// Files opened "rb" are read from a snapshot taken at open. Every file the
+// programs write goes through dos_write_whole, never half-written.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,24 @@ int dos_fclose(DosFile* f);
 int dos_fcloseall();                                  // number closed
 int dos_remove(const char* name);                     // 0 on success
 int dos_rename(const char* from, const char* to);     // 0 on success
+
+// Opens a file for reading ("rb") only when it is a plain file itself: a
+// link, folder or device at the name fails like a missing file.
+DosFile* dos_fopen_plain(const char* name);
+
+// Writes size bytes of data as the whole content of name. They go to a new
+// file in the folder, are flushed to disk and renamed over the name, so any
+// failure or crash leaves the old file or the new one, never a mix. An
+// existing file whose name differs in case keeps its name; a link at the name
+// is replaced, never written through. False when the new content is not in
+// place (the old file, if any, is then untouched).
+bool dos_write_whole(const char* name, const void* data, size_t size);
+
+// Tests: called before each step of dos_write_whole; false makes the step
+// fail as a full disk or a refused rename would. nullptr removes the hook.
+enum class WriteStep { Create, Write, Flush, Rename };
+using WriteHook = bool (*)(WriteStep step);
+void dos_set_write_hook(WriteHook hook);
 
 // A name the file layer accepts: no separator, no "..", no control character.
 bool dos_name_allowed(const char* name);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "data/records.h"
 #include "platform/dosfile.h"
@@ -164,6 +165,23 @@ TEST(Records, GamenameHoldsAPlainNameWithinTheCallersBound) {
     char game[8] = "old";
     EXPECT_EQ(game::read_gamename(game, game::kGameNameMax), Gamename::Missing);
     EXPECT_STREQ(game, "old");
+}
+
+// start-up and pairex read Gamename alike: only a plain file is read.
+TEST(Records, GamenameThatIsNoPlainFileIsNotRead) {
+    fixture::TempDir dir;
+    fixture::write_file("named", {'a', 'b', 'c', 0});
+    char game[8] = "old";
+    std::filesystem::create_symlink("named", "Gamename");
+    EXPECT_EQ(game::read_gamename(game, 7), game::Gamename::Missing);
+    std::filesystem::remove("Gamename");
+    std::filesystem::create_directory("GAMENAME");
+    EXPECT_EQ(game::read_gamename(game, 7), game::Gamename::Missing);
+    EXPECT_STREQ(game, "old");
+    std::filesystem::remove("GAMENAME");
+    std::filesystem::rename("named", "Gamename");
+    EXPECT_EQ(game::read_gamename(game, 7), game::Gamename::Named);
+    EXPECT_STREQ(game, "abc");
 }
 
 TEST(Records, GameNamesArePlainDosBaseNamesUpToTheBound) {

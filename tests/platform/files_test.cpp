@@ -1,8 +1,14 @@
 // DOS files: the open modes, reads and seeks at the edges, case-insensitive
-// names, refused names, and the handle table.
+// names, refused names, the handle table, and whole-file writes that never
+// leave a short file or write through a link.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "machine_helpers.h"
@@ -191,6 +197,110 @@ TEST_F(Files, HandleTableIsBoundedAndCloseAllEmptiesIt) {
     char c;
     EXPECT_EQ(pc::dos_fread(&c, 1, 1, open[0]), 0u);  // a closed handle reads nothing
     EXPECT_NE(pc::dos_fopen("f", "rb"), nullptr);
+}
+
+// The names in the current folder.
+std::set<std::string> folder() {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
+    return names;
+}
+
+bool write_whole(const char* name, const std::string& text) {
+    return pc::dos_write_whole(name, text.data(), text.size());
+}
+
+TEST_F(Files, WholeWriteReplacesTheFileUnderTheNameItHas) {
+    EXPECT_TRUE(write_whole("Fresh.Map", "new file"));
+    EXPECT_EQ(file_text("Fresh.Map"), "new file");
+    put("DEMO.MAP", "old and longer content");
+    EXPECT_TRUE(write_whole("demo.Map", "short"));
+    EXPECT_EQ(file_text("DEMO.MAP"), "short");
+    EXPECT_TRUE(pc::dos_write_whole("empty", nullptr, 0));
+    EXPECT_EQ(file_text("empty"), "");
+    EXPECT_EQ(folder(), (std::set<std::string>{"DEMO.MAP", "Fresh.Map", "empty"}));
+
+    std::filesystem::create_directory("dir.m0");
+    EXPECT_FALSE(write_whole("dir.m0", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory("dir.m0"));
+    EXPECT_TRUE(std::filesystem::is_empty("dir.m0"));
+    EXPECT_FALSE(write_whole("../escape", "x"));
+    EXPECT_FALSE(std::filesystem::exists("../escape"));
+}
+
+TEST_F(Files, WholeWriteReplacesALinkAndLeavesItsTargetAlone) {
+    machine::TempDir outside_dir;  // now the current folder
+    put("outside.txt", "keep me");
+    const std::string outside = outside_dir.path() + "/outside.txt";
+    std::filesystem::current_path(dir.path());
+    std::filesystem::create_symlink(outside, "Gamename");
+    std::filesystem::create_symlink(outside_dir.path() + "/missing", "dangling");
+
+    EXPECT_TRUE(write_whole("GAMENAME", "tst"));
+    EXPECT_TRUE(write_whole("dangling", "also"));
+    EXPECT_FALSE(std::filesystem::is_symlink("Gamename"));
+    EXPECT_EQ(file_text("Gamename"), "tst");
+    EXPECT_FALSE(std::filesystem::is_symlink("dangling"));
+    EXPECT_EQ(file_text(outside), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(outside_dir.path() + "/missing"));
+}
+
+TEST_F(Files, PlainOpenRefusesLinksAndFolders) {
+    put("real", "text");
+    std::filesystem::create_symlink("real", "link");
+    std::filesystem::create_directory("folder");
+    pc::DosFile* f = pc::dos_fopen_plain("REAL");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_rest(f), "text");
+    EXPECT_EQ(pc::dos_fopen_plain("link"), nullptr);
+    EXPECT_EQ(pc::dos_fopen_plain("folder"), nullptr);
+    EXPECT_EQ(pc::dos_fopen_plain("none"), nullptr);
+    EXPECT_NE(pc::dos_fopen("link", "rb"), nullptr);  // the ordinary open follows it
+}
+
+pc::WriteStep failing_step;
+bool fail_at(pc::WriteStep step) { return step != failing_step; }
+bool die_at(pc::WriteStep step) {
+    if (step == failing_step) ::_exit(7);
+    return true;
+}
+
+const pc::WriteStep kSteps[] = {pc::WriteStep::Create, pc::WriteStep::Write, pc::WriteStep::Flush,
+                                pc::WriteStep::Rename};
+
+TEST_F(Files, AWholeWriteThatFailsAtAnyStepLeavesTheOldFileAndNoTrace) {
+    for (pc::WriteStep step : kSteps) {
+        SCOPED_TRACE(int(step));
+        put("TST.MAP", "old index");
+        failing_step = step;
+        pc::dos_set_write_hook(fail_at);
+        EXPECT_FALSE(write_whole("tst.Map", "new index, longer"));
+        EXPECT_FALSE(write_whole("tst.m0", "new map"));
+        pc::dos_set_write_hook(nullptr);
+        EXPECT_EQ(file_text("TST.MAP"), "old index");
+        EXPECT_EQ(folder(), std::set<std::string>{"TST.MAP"});
+    }
+}
+
+TEST_F(Files, AWriterKilledAtAnyStepLeavesTheOldFileWhole) {
+    for (pc::WriteStep step : kSteps) {
+        SCOPED_TRACE(int(step));
+        put("tst.m3", "the old layout");
+        failing_step = step;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            pc::dos_set_write_hook(die_at);
+            write_whole("tst.m3", "a new layout that never lands");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 7);
+        EXPECT_EQ(file_text("tst.m3"), "the old layout");
+        for (const std::string& n : folder()) std::filesystem::remove(n);  // the dead writer's leftovers
+    }
 }
 
 }  // namespace

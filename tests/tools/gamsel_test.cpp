@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/game_fixture.h"
@@ -95,6 +96,22 @@ TEST(Gamsel, AFolderWithoutGamesSaysSoAndAsksForEnter) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "No games in this folder. Press Enter.");
     EXPECT_TRUE(fixture::read_file("Gamename").empty());
+}
+
+// The chosen name replaces a link at Gamename; the file it pointed at, outside
+// the folder, keeps its bytes.
+TEST(Gamsel, ALinkAtGamenameIsReplacedNotWrittenThrough) {
+    fixture::TempDir outside;
+    fixture::write_file("target", {'k', 'e', 'e', 'p', 0, 0, 0, 0});
+    const std::string target = outside.path() + "/target";
+    fixture::TempDir dir;
+    make_games();
+    std::filesystem::create_symlink(target, "Gamename");
+    Outcome r = gamsel("1\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(std::filesystem::is_symlink("Gamename"));
+    EXPECT_EQ(fixture::read_file("Gamename"), (std::vector<uint8_t>{'A', 'L', 'P', 'H', 'A', 0, 0, 0}));
+    EXPECT_EQ(fixture::read_file(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p', 0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -4,16 +4,14 @@
 
 #include "data/records.h"
 #include "demogen/universe.h"
+#include "platform/dosfile.h"
 
 namespace demogen {
 
 namespace {
 
 bool save(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return pc::dos_write_whole(name.c_str(), bytes.data(), bytes.size());
 }
 
 void put_text(uint8_t* p, const std::string& s, size_t field) {
