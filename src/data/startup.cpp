@@ -99,14 +99,10 @@ int16_t read_count(pc::DosFile* f) {
 void read_path() {
     pc::DosFile* f = open_part(Game, ".pth");
     if (!f) return;
+    // The values are kept as read; whoever uses a step bounds it.
     uint8_t b[200] = {};
     pc::dos_fread(b, 1, sizeof b, f);
-    // A step that names no sector ends the path there.
-    for (int i = 0; i < 100; ++i) {
-        int16_t v = game::get_i16(b + 2 * i);
-        if (!game::valid_sector(v)) break;
-        Path[i] = v;
-    }
+    for (int i = 0; i < 100; ++i) Path[i] = game::get_i16(b + 2 * i);
     pc::dos_fclose(f);
 }
 

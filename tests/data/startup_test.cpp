@@ -183,7 +183,10 @@ TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     fixture::Game g;
     g.name = "zed";
     g.sector(8, {9});
-    g.path = {8, 9, 2000, 9};  // a step that names no sector ends the path
+    // Kept as read, also the values that name no sector, up to the 100th.
+    g.path = {8, 9, 2000, -5, 0, 9999, 9};
+    g.path.resize(100, 0);
+    g.path[99] = -32768;
     g.planet_count = 4;
     g.write();
 
@@ -196,10 +199,7 @@ TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     EXPECT_STREQ(navik::Game, "zed");
     std::vector<std::string> want = {"", " 1 Known Sectors"};
     EXPECT_EQ(text_rows(), want);
-    EXPECT_EQ(navik::Path[0], 8);
-    EXPECT_EQ(navik::Path[1], 9);
-    EXPECT_EQ(navik::Path[2], 0);
-    EXPECT_EQ(navik::Path[3], 0);
+    for (size_t i = 0; i < 100; ++i) EXPECT_EQ(navik::Path[i], g.path[i]) << i;
     EXPECT_EQ(navik::Pl_Count, 4);
 }
 

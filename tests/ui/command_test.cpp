@@ -2,6 +2,8 @@
 // in-process machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "map/geometry.h"
@@ -247,6 +249,38 @@ TEST(Highlight, MenuClicksRunTheirCommand) {
             EXPECT_EQ(navik::Highlighted2, 100) << c.what;
             EXPECT_EQ(screen_line(310, 14), "Warps to 12, 15, 30      Notes 2") << c.what;
         }
+    }
+}
+
+// 100 at (4, 7), 12 at (6, 7), 15 at (5, 9); 777 stands on the grid only as
+// an unknown number. Each drawn step takes its twelve flashes of 30 ms.
+TEST(Highlight, PathBoxAnimatesThePathAndTheLoopGoesOn) {
+    for (bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "key T" : "PATH box");
+        Session s(uitest::small_game(), true);
+        const int16_t path[] = {100, 12, 15, 777};
+        std::copy(std::begin(path), std::end(path), navik::Path);
+        if (by_key)
+            s.machine.type(500, "T");
+        else
+            s.machine.click(500, 520, 40);
+        std::string first, second;
+        bool hidden_during = false;
+        s.machine.at(700, [&] {
+            first = read_text(0, 1, 12, 15);
+            hidden_during = !pc::mouse_pointer_visible();
+        });
+        s.machine.at(1100, [&] { second = read_text(0, 1, 12, 15); });
+        ASSERT_EQ(s.run_map(100).end, End::OutOfInput);
+        EXPECT_EQ(first, "100 To 12");
+        EXPECT_TRUE(hidden_during);
+        EXPECT_EQ(second, "12 To 15");
+        EXPECT_EQ(read_text(0, 1, 12, 15), "15 To 777");
+        EXPECT_TRUE(pc::mouse_pointer_visible());
+        EXPECT_EQ(navik::Highlighted2, 100);
+        EXPECT_EQ(screen_line(300, 14), "Sector : 100  Home   Port : Alpha   Class : 2");
+        // The trail: the last point, a tenth of the step past 15's centre (192, 192).
+        EXPECT_EQ(uitest::pixel(189, 196), 9);
     }
 }
 
