@@ -211,7 +211,7 @@ TEST_F(PathTest, EachStepIsNamedWhileItsArrowRuns) {
         {"three sectors on the map", {1, 2, 3}, {"1 To 2", "2 To 3"}, "2 To 3"},
         {"a step to itself", {1, 1, 2}, {"1 To 2"}, "1 To 2"},
         {"a sector off the map blocks the next arrow", {1, 5, 2, 3}, {"2 To 3"}, "2 To 3"},
-        {"numbers that name no sector, as read", {1, -7, 2, 3000, 3, 32767, 1, 2}, {"1 To 2"},
+        {"numbers that name no sector, as read", {1, -7, 2, 9999, 3, 32767, 1, 2}, {"1 To 2"},
          "1 To 2"},
         {"the last step off the map", {1, 2, 5}, {"1 To 2"}, "2 To 5"},
         {"the path ends at the first 0", {1, 2, 3, 0, 1, 2}, {"1 To 2", "2 To 3"}, "2 To 3"},
