@@ -183,20 +183,20 @@ void move_number() {
             Go = button_state();
         } else {
             switch (pc::bios_key_read()) {
-            case 0x1C0D:
+            case pc::key::Enter:
                 Go = 0;
                 clrv(490, 152, 639, 163);
                 break;
-            case 0x5000: case 0x5032:
+            case pc::key::Down: case pc::key::Kp2:
                 if (++Y > 14) Y = 14;
                 break;
-            case 0x4800: case 0x4838:
+            case pc::key::Up: case pc::key::Kp8:
                 if (--Y < 0) Y = 0;
                 break;
-            case 0x4D00: case 0x4D36:
+            case pc::key::Right: case pc::key::Kp6:
                 if (++X > 14) X = 14;
                 break;
-            case 0x4B00: case 0x4B34:
+            case pc::key::Left: case pc::key::Kp4:
                 if (--X < 0) X = 0;
                 break;
             default:

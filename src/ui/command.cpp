@@ -111,13 +111,10 @@ int another_game() {
 }  // namespace
 
 bool is_digit_key(uint16_t code) {
-    static constexpr uint16_t kDigits[] = {
-        0x0231, 0x0332, 0x0433, 0x0534, 0x0635, 0x0736, 0x0837, 0x0938, 0x0A39, 0x0B30,
-        0x4F31, 0x5032, 0x5133, 0x4B34, 0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939, 0x5230,
-    };
-    for (uint16_t d : kDigits)
-        if (code == d) return true;
-    return false;
+    // A digit of the top row, or of the keypad with Num Lock on.
+    const char c = char(code & 0xFF);
+    if (c < '0' || c > '9') return false;
+    return code == pc::key_code_for_char(c) || code == pc::keypad_key(c)->digit;
 }
 
 int highlight(int Sector, int Color) {

@@ -86,31 +86,20 @@ bool parse_int(const std::string& s, int& v) {
 }
 
 bool key_by_name(const std::string& name, uint16_t& code) {
-    struct Named {
-        const char* name;
-        uint16_t code;
-    };
-    static const Named named[] = {
-        {"enter", key::Enter}, {"esc", key::Escape}, {"escape", key::Escape},
-        {"backspace", key::Backspace}, {"tab", key::Tab}, {"space", 0x3920},
-        {"up", key::Up}, {"down", key::Down}, {"left", key::Left}, {"right", key::Right},
-        {"home", 0x4700}, {"end", 0x4F00}, {"pgup", 0x4900}, {"pgdn", 0x5100},
-        {"ins", 0x5200}, {"del", 0x5300},
-        {"f1", 0x3B00}, {"f2", 0x3C00}, {"f3", 0x3D00}, {"f4", 0x3E00}, {"f5", 0x3F00},
-        {"f6", 0x4000}, {"f7", 0x4100}, {"f8", 0x4200}, {"f9", 0x4300}, {"f10", 0x4400},
-        // The keypad with Num Lock on: the digit, with the keypad's scan code.
-        {"kp7", 0x4737}, {"kp8", 0x4838}, {"kp9", 0x4939}, {"kp4", 0x4B34},
-        {"kp5", 0x4C35}, {"kp6", 0x4D36}, {"kp1", 0x4F31}, {"kp2", 0x5032},
-        {"kp3", 0x5133}, {"kp0", 0x5230}, {"kp.", 0x532E},
-    };
     if (name.size() == 1) {
         code = key_code_for_char(name[0]);
         return code != 0;
     }
     std::string n = lower(name);
-    for (const Named& k : named)
+    for (const NamedKey& k : kNamedKeys)
         if (n == k.name) {
             code = k.code;
+            return true;
+        }
+    // The keypad with Num Lock on: "kp0" to "kp9" and "kp.".
+    if (n.size() == 3 && n[0] == 'k' && n[1] == 'p')
+        if (const KeypadKey* k = keypad_key(n[2])) {
+            code = k->digit;
             return true;
         }
     if (n.size() > 2 && n.size() <= 6 && n[0] == '0' && n[1] == 'x') {

@@ -32,19 +32,17 @@ constexpr uint8_t kLetterScan[26] = {
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
 };
 
+// The desktop's keypad keys by the label of the keypad key they are.
 struct Keypad {
     SDL_Scancode sc;
-    uint16_t digit;  // with Num Lock on
-    uint16_t move;   // with Num Lock off; 0 when the key gives nothing
+    char label;
 };
 
-constexpr Keypad kKeypad[] = {
-    {SDL_SCANCODE_KP_1, 0x4F31, 0x4F00}, {SDL_SCANCODE_KP_2, 0x5032, 0x5000},
-    {SDL_SCANCODE_KP_3, 0x5133, 0x5100}, {SDL_SCANCODE_KP_4, 0x4B34, 0x4B00},
-    {SDL_SCANCODE_KP_5, 0x4C35, 0},      {SDL_SCANCODE_KP_6, 0x4D36, 0x4D00},
-    {SDL_SCANCODE_KP_7, 0x4737, 0x4700}, {SDL_SCANCODE_KP_8, 0x4838, 0x4800},
-    {SDL_SCANCODE_KP_9, 0x4939, 0x4900}, {SDL_SCANCODE_KP_0, 0x5230, 0x5200},
-    {SDL_SCANCODE_KP_PERIOD, 0x532E, 0x5300},
+constexpr Keypad kKeypadScan[] = {
+    {SDL_SCANCODE_KP_1, '1'}, {SDL_SCANCODE_KP_2, '2'}, {SDL_SCANCODE_KP_3, '3'},
+    {SDL_SCANCODE_KP_4, '4'}, {SDL_SCANCODE_KP_5, '5'}, {SDL_SCANCODE_KP_6, '6'},
+    {SDL_SCANCODE_KP_7, '7'}, {SDL_SCANCODE_KP_8, '8'}, {SDL_SCANCODE_KP_9, '9'},
+    {SDL_SCANCODE_KP_0, '0'}, {SDL_SCANCODE_KP_PERIOD, '.'},
 };
 
 struct Fixed {
@@ -58,17 +56,18 @@ constexpr Fixed kFixed[] = {
     {SDL_SCANCODE_BACKSPACE, key::Backspace}, {SDL_SCANCODE_ESCAPE, key::Escape},
     {SDL_SCANCODE_UP, key::Up},            {SDL_SCANCODE_DOWN, key::Down},
     {SDL_SCANCODE_LEFT, key::Left},        {SDL_SCANCODE_RIGHT, key::Right},
-    {SDL_SCANCODE_HOME, 0x4700},           {SDL_SCANCODE_END, 0x4F00},
-    {SDL_SCANCODE_PAGEUP, 0x4900},         {SDL_SCANCODE_PAGEDOWN, 0x5100},
-    {SDL_SCANCODE_INSERT, 0x5200},         {SDL_SCANCODE_DELETE, 0x5300},
+    {SDL_SCANCODE_HOME, key::Home},        {SDL_SCANCODE_END, key::End},
+    {SDL_SCANCODE_PAGEUP, key::PgUp},      {SDL_SCANCODE_PAGEDOWN, key::PgDn},
+    {SDL_SCANCODE_INSERT, key::Ins},       {SDL_SCANCODE_DELETE, key::Del},
     {SDL_SCANCODE_KP_DIVIDE, 0x352F},      {SDL_SCANCODE_KP_MULTIPLY, 0x372A},
     {SDL_SCANCODE_KP_MINUS, 0x4A2D},       {SDL_SCANCODE_KP_PLUS, 0x4E2B},
 };
 
 uint16_t function_key(SDL_Scancode sc, bool shift) {
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+        // Shift moves F1 to F10 on to scan codes 0x54 to 0x5D.
         int n = sc - SDL_SCANCODE_F1;
-        return static_cast<uint16_t>(((shift ? 0x54 : 0x3B) + n) << 8);
+        return static_cast<uint16_t>(key::F1 + ((shift ? 0x54 - 0x3B : 0) + n) * 0x100);
     }
     if (sc == SDL_SCANCODE_F11) return shift ? 0x8700 : 0x8500;
     if (sc == SDL_SCANCODE_F12) return shift ? 0x8800 : 0x8600;
@@ -109,8 +108,11 @@ uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
 
     for (const Fixed& f : kFixed)
         if (f.sc == sc) return f.code;
-    for (const Keypad& k : kKeypad)
-        if (k.sc == sc) return (num != shift) ? k.digit : k.move;  // Shift inverts Num Lock
+    for (const Keypad& k : kKeypadScan)
+        if (k.sc == sc) {
+            const KeypadKey* key = keypad_key(k.label);
+            return (num != shift) ? key->digit : key->move;  // Shift inverts Num Lock
+        }
     for (const Printable& p : kPrintable)
         if (p.sc == sc) return key_code_for_char(shift ? p.shifted : p.plain);
     return 0;
