@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ namespace pc {
 namespace {
 
 pid_t running_child = 0;
+int child_input = -1;  // our end of the running child's stdin
 constexpr size_t kMaxLine = 127;  // the DOS line buffer
 
 struct Parsed {
@@ -215,6 +217,7 @@ struct ChildGuard {
             }
         }
         running_child = 0;
+        child_input = -1;
         if (pipe_saved) ::sigaction(SIGPIPE, &old_pipe, nullptr);
     }
 };
@@ -253,15 +256,19 @@ void write_all(int fd, const std::string& s) {
 
 int dos_child_pid() { return static_cast<int>(running_child); }
 
-bool dos_child_reads_input() {
-    if (running_child <= 0) return false;
+ChildInput dos_child_input() {
+    if (running_child <= 0) return ChildInput::None;
+    // A line we sent that it has not read yet: it is not waiting for us.
+    int unread = 0;
+    if (child_input >= 0 && ::ioctl(child_input, FIONREAD, &unread) == 0 && unread > 0)
+        return ChildInput::Busy;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(running_child));
     char stat[512];
-    if (!read_small(path, stat, sizeof stat)) return true;  // no /proc: cannot tell
+    if (!read_small(path, stat, sizeof stat)) return ChildInput::Unknown;
     const char* close = std::strrchr(stat, ')');
-    if (!close || !close[1] || !close[2]) return true;
-    if (close[2] != 'S') return false;  // running, or already ended
+    if (!close || !close[1] || !close[2]) return ChildInput::Unknown;
+    if (close[2] != 'S') return ChildInput::Busy;  // running, or already ended
 #if defined(__x86_64__) || defined(__aarch64__)
 #if defined(__x86_64__)
     const long read_nr = 0;
@@ -273,12 +280,18 @@ bool dos_child_reads_input() {
     if (read_small(path, sc, sizeof sc)) {
         char* end = nullptr;
         long nr = std::strtol(sc, &end, 10);
-        if (end == sc) return false;  // "running"
+        if (end == sc) return ChildInput::Busy;  // "running"
         // The first argument is the descriptor: 0, our pipe.
-        return nr == read_nr && std::strncmp(end, " 0x0 ", 5) == 0;
+        return nr == read_nr && std::strncmp(end, " 0x0 ", 5) == 0 ? ChildInput::Reading
+                                                                  : ChildInput::Busy;
     }
 #endif
-    return true;
+    return ChildInput::Unknown;
+}
+
+bool dos_child_reads_input() {
+    const ChildInput state = dos_child_input();
+    return state == ChildInput::Reading || state == ChildInput::Unknown;
 }
 
 int dos_system(const char* command_line) {
@@ -334,6 +347,7 @@ int dos_system(const char* command_line) {
     }
     g.pid = pid;
     running_child = pid;
+    child_input = g.fds[0];
 
     // A child that ends before reading its input must not kill us.
     struct sigaction ign {};
@@ -348,8 +362,8 @@ int dos_system(const char* command_line) {
     bool out_open = true;
     bool exited = false;
     int status = 0;
-    for (;;) {
-        // Show everything the child has written so far.
+    // Shows everything the child has written so far.
+    auto show_output = [&] {
         while (out_open) {
             char buf[4096];
             ssize_t n = ::read(out_fd, buf, sizeof buf);
@@ -365,6 +379,9 @@ int dos_system(const char* command_line) {
             }
             break;
         }
+    };
+    for (;;) {
+        show_output();
         if (!exited) {
             pid_t w = ::waitpid(pid, &status, WNOHANG);
             if (w == pid) {
@@ -381,13 +398,18 @@ int dos_system(const char* command_line) {
         // Local line editing: the child sees a line when Enter is pressed.
         // Keys typed ahead stay in the buffer until the child asks for
         // input, so they are echoed after its prompt, as on DOS.
+        // A child that asks has written all it meant to before asking: its
+        // prompt shows first. A line sent ends the keys handed on until it
+        // has been read, so the answer to it shows before the next keys.
         uint16_t code;
+        if (!key_queue_empty() && dos_child_reads_input()) show_output();
         while (!key_queue_empty() && dos_child_reads_input() && key_pop(code)) {
             uint8_t ch = static_cast<uint8_t>(code & 0xFF);
             if (ch == '\r') {
                 con_putc('\n');
                 write_all(g.fds[0], line + "\n");
                 line.clear();
+                break;
             } else if (ch == '\b') {
                 if (!line.empty()) {
                     line.pop_back();

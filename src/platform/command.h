@@ -14,8 +14,12 @@ int dos_system(const char* command_line);
 // backend uses it to tell a child that waits for input from a busy one.
 int dos_child_pid();
 
-// True while that child is blocked reading its stdin (or when this cannot be
-// told); false while it works, or when there is no child.
+// What that child is doing with its input: no child; working (or a line we
+// sent it is still unread); blocked reading its stdin; or cannot be told.
+enum class ChildInput { None, Busy, Reading, Unknown };
+ChildInput dos_child_input();
+
+// True while the child is reading its stdin, or when that cannot be told.
 bool dos_child_reads_input();
 
 }  // namespace pc

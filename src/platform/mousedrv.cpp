@@ -78,9 +78,23 @@ const uint8_t* getvect_0x33() {
     return nullptr;
 }
 
+namespace {
+
+// The driver's own state after a reset of the machine or a new install.
+void clear_driver_state() {
+    mx = kScreenW / 2;
+    my = kScreenH / 2;
+    mbuttons = 0;
+    unread_presses = 0;
+    hide_count = 1;
+    was_reset = false;
+}
+
+}  // namespace
+
 void mouse_hw_install(MouseInstall how) {
     installed = how;
-    mouse_hw_reset();
+    clear_driver_state();
 }
 
 MouseInstall mouse_hw_installed() { return installed; }
@@ -106,13 +120,6 @@ bool mouse_pointer_visible() {
     return installed == MouseInstall::Driver && was_reset && hide_count == 0;
 }
 
-void mouse_hw_reset() {
-    mx = kScreenW / 2;
-    my = kScreenH / 2;
-    mbuttons = 0;
-    unread_presses = 0;
-    hide_count = 1;
-    was_reset = false;
-}
+void mouse_hw_reset() { mouse_hw_install(MouseInstall::Driver); }
 
 }  // namespace pc

@@ -26,6 +26,6 @@ int mouse_hw_x();
 int mouse_hw_y();
 int mouse_hw_buttons();
 bool mouse_pointer_visible();                  // installed, reset and hide count 0
-void mouse_hw_reset();                         // state at power-on, keeps install
+void mouse_hw_reset();                         // power-on: a driver, not yet reset
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/speaker.h"
+#include "platform/timer.h"
 #include "platform/video.h"
 
 namespace pc {
@@ -35,6 +36,8 @@ void reset_machine() {
     mouse_hw_reset();
     video_reset();
     con_reset();
+    nosound();
+    clear_fixed_time();
 }
 
 }  // namespace pc

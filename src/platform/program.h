@@ -15,7 +15,8 @@ struct ProgramExit {
 // Open files are closed afterwards.
 int run_program(int (*entry)());
 
-// Puts every service back to its power-on state (tests run many programs).
+// Puts every service back to its power-on state (tests run many programs):
+// no open files, no keys, a mouse driver, text mode, silence, the real clock.
 void reset_machine();
 
 }  // namespace pc

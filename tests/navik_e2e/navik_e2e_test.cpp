@@ -47,7 +47,7 @@ bool text_screen_has(const std::vector<int>& pic, const std::string& what) {
 
 TEST(NavikWindow, SelectDragAndExit) {
     const std::string missing = xvfb::missing_tools();
-    if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+    ASSERT_EQ(missing, "") << "scripts/deps installs what the window tests run";
     const char* bin = std::getenv("NAVIK_BIN");
     ASSERT_NE(bin, nullptr);
 
@@ -133,7 +133,7 @@ TEST(NavikWindow, SelectDragAndExit) {
         return label(p, 2, 5, 15) == "40";
     });
     EXPECT_EQ(label(pic, 2, 5, 15), "40");
-    if (const char* d = std::getenv("NAVIK_E2E_SHOTS")) x.run({"import", "-window", win, std::string(d) + "/navik_e2e_drag.png"});
+    if (const char* d = std::getenv("NAVIK_E2E_SHOTS")) x.save_png(win, W, H, std::string(d) + "/navik_e2e_drag.png");
     for (int c : {9, 10, 15})
         EXPECT_EQ(label(pic, 5, 9, c), "") << c;
     // Its line to 12 now runs from the new place, in light blue.

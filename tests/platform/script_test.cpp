@@ -287,3 +287,26 @@ TEST_F(Script, ExitUnwindsToTheEntryAndClosesFiles) {
 }
 
 }  // namespace
+
+// Whatever a test or a program left behind, a reset brings back the machine
+// as it powers on: a later test never sees an earlier one's machine.
+TEST(ResetMachine, BringsBackThePowerOnMachine) {
+    pc::mouse_hw_install(pc::MouseInstall::None);
+    pc::key_push(pc::key::Enter);
+    int gd = 9, gm = 1;
+    pc::initgraph(&gd, &gm, "");
+    pc::putpixel(3, 4, 12);
+    pc::set_fixed_time(0);
+    fixture::TempDir dir;
+    fixture::write_file("f", {'x'});
+    ASSERT_NE(pc::dos_fopen("f", "rb"), nullptr);
+
+    pc::reset_machine();
+    EXPECT_EQ(pc::mouse_hw_installed(), pc::MouseInstall::Driver);
+    EXPECT_FALSE(pc::mouse_pointer_visible());
+    EXPECT_TRUE(pc::key_queue_empty());
+    EXPECT_EQ(pc::video().mode, pc::VideoMode::Text);
+    EXPECT_EQ(pc::video().pixels[4][3], 0);
+    EXPECT_GT(pc::dos_time(), 1000000000);  // the real clock, not the fixed start 0
+    EXPECT_EQ(pc::dos_fcloseall(), 0);
+}

@@ -21,6 +21,7 @@
 #include "platform/render.h"
 #include "platform/video.h"
 #include "support/glyph_reader.h"
+#include "support/window_capture.h"
 
 extern char** environ;
 
@@ -44,7 +45,7 @@ inline bool on_path(const char* prog) {
 // What is missing for window tests, or empty when all is there.
 inline std::string missing_tools() {
     std::string out;
-    for (const char* t : {"Xvfb", "xdotool", "import"})
+    for (const char* t : {"Xvfb", "xdotool"})
         if (!on_path(t)) out += std::string(out.empty() ? "" : ", ") + t;
     return out;
 }
@@ -168,16 +169,15 @@ public:
     // The window's picture as palette indices (-1 where no palette colour
     // matches), width x height; empty when the capture failed.
     std::vector<int> capture(const std::string& window, int width, int height) const {
-        std::string raw = run({"import", "-silent", "-window", window, "-depth", "8", "rgb:-"});
+        const std::vector<uint8_t> raw = xcapture::window_rgb(display_, window_id(window), width, height);
         std::vector<int> out;
-        if (raw.size() != size_t(width) * height * 3) return out;
+        if (raw.empty()) return out;
         out.resize(size_t(width) * height);
         for (size_t i = 0; i < out.size(); ++i) {
             int idx = -1;
             for (int c = 0; c < 16; ++c) {
                 const pc::Rgb& p = pc::kEgaPalette[c];
-                if (uint8_t(raw[3 * i]) == p.r && uint8_t(raw[3 * i + 1]) == p.g &&
-                    uint8_t(raw[3 * i + 2]) == p.b) {
+                if (raw[3 * i] == p.r && raw[3 * i + 1] == p.g && raw[3 * i + 2] == p.b) {
                     idx = c;
                     break;
                 }
@@ -187,7 +187,18 @@ public:
         return out;
     }
 
+    // Writes the window's picture as a PNG file, for a person to look at.
+    bool save_png(const std::string& window, int width, int height, const std::string& path) const {
+        return xcapture::write_png(path, xcapture::window_rgb(display_, window_id(window), width, height),
+                                   width, height);
+    }
+
 private:
+    // Window ids as xdotool prints them, in decimal.
+    static unsigned long window_id(const std::string& window) {
+        return std::strtoul(window.c_str(), nullptr, 10);
+    }
+
     std::string display_;
     pid_t pid_ = -1;
 };

@@ -407,8 +407,8 @@ RunResult run_scripted(int (*entry)(), const RunOptions& options) {
     MouseInstall how = options.mouse <= 0 ? MouseInstall::None
                        : options.mouse == 1 ? MouseInstall::IretOnly
                                             : MouseInstall::Driver;
-    mouse_hw_install(how);
     reset_machine();
+    mouse_hw_install(how);
     set_fixed_time(options.start_time);
     try {
         result.status = run_program(entry);
