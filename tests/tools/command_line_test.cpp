@@ -2,6 +2,8 @@
 // navik started without arguments still going for its window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,9 +100,16 @@ TEST(CommandLine, WithoutArgumentsEachProgramDoesItsOwnWork) {
         {"gamsel", {}, 1, "", "No games in this folder."},
         {"navik-script", {}, 2, "usage: navik-script", ""},
     };
+    // The desktop's message-bus library, started by the failed connection,
+    // keeps a buffer until the process ends: in sanitizer builds not our leak.
+    std::ofstream(dir.path() + "/lsan.supp") << "leak:libdbus-1.so\n";
+    std::string lsan = "LSAN_OPTIONS=print_suppressions=0:suppressions=" + dir.path() + "/lsan.supp";
+    if (const char* old = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + old;
     for (const Case& c : cases) {
         std::string what = std::string(c.prog) + " with " + (c.env.empty() ? "" : c.env[0]);
-        child::Result r = child::run({child::bin_dir() + "/" + c.prog}, c.env);
+        std::vector<std::string> env = c.env;
+        env.push_back(lsan);
+        child::Result r = child::run({child::bin_dir() + "/" + c.prog}, env);
         EXPECT_EQ(r.status, c.status) << what << "\n" << r.err;
         EXPECT_TRUE(starts_with(r.err, c.err_start)) << what << "\n" << r.err;
         EXPECT_TRUE(starts_with(r.out, c.out_start)) << what << "\n" << r.out;
