@@ -1,11 +1,76 @@
+// SAVE and LOAD: a layout is the grid alone; loading it rebuilds the sector
+// cache and the map list from the sectors known now.
 #include "maps/saved.h"
+
+#include <cstring>
+
+#include "data/cache.h"
+#include "data/startup.h"
+#include "draw/screen.h"
+#include "map/grow.h"
+#include "map/model.h"
+#include "maps/dialogue.h"
+#include "maps/files.h"
+#include "platform/dosfile.h"
+#include "ui/mouse.h"
 
 namespace navik {
 
-// Not built yet.
-void save_map() {}
+void save_map() {
+    char Name[kMapFileName] = {};
+    char New_Des[kDesBytes] = {};
+    get_name(Name, New_Des);
+    if (Name[0] != '\0') {
+        uint8_t bytes[kMapFileBytes];
+        encode_grid(bytes);
+        // The map file first: an entry is listed only once its map is whole.
+        const bool written = pc::dos_write_whole(Name, bytes, sizeof bytes);
+        if (written && New_Des[0] != '\0') {
+            if (append_index(New_Des))
+                std::memcpy(Map_Name, New_Des, sizeof Map_Name);
+            else
+                pc::dos_remove(Name);  // no entry names it
+        }
+    }
+    mouse_off(0);
+    clr();
+    refresh();
+    mouse_on(0);
+}
 
-// Not built yet.
-void load_map() {}
+void load_map() {
+    char Name[kMapFileName] = {1};
+    get_name(Name, nullptr);
+    if (Name[0] == '\0') return;
+    pc::DosFile* f = pc::dos_fopen(Name, "rb");
+    if (!f) return;
+    uint8_t bytes[kMapFileBytes];
+    const size_t n = pc::dos_fread(bytes, 1, sizeof bytes, f);
+    pc::dos_fclose(f);
+    decode_grid(bytes, n);
+
+    empty_cache();
+    for (spots& l : List) l.Index = 9999;
+    int n_list = 0;
+    for (int a = 0; a < kGrid; ++a) {
+        for (int b = 0; b < kGrid; ++b) {
+            const int v = Display[a][b];
+            int i = 9999;
+            if (v <= 1000) {
+                i = find_sector(v);
+            } else if (v <= 2000) {
+                i = find_sector(v - 1000);
+                if (i < kCacheSize) Display[a][b] = int16_t(v - 1000);  // known now
+            }
+            if (i >= kCacheSize) continue;
+            List[n_list].Index = int16_t(i);
+            List[n_list].X = int16_t(a);
+            List[n_list].Y = int16_t(b);
+            ++n_list;
+        }
+    }
+    L_Count = int16_t(n_list);
+    refresh();
+}
 
 }  // namespace navik
