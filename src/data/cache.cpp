@@ -20,15 +20,15 @@ int16_t Slot_Hint[game::kMaxSector + 1];
 
 int find_sector(int Sector) {
     // Numbers that name no record are answered without touching the file.
-    if (!game::valid_sector(Sector)) return game::kNone;
+    if (!game::valid_sector(Sector)) return kNoCacheEntry;
     const int hint = Slot_Hint[Sector];
     if (hint < Count && Sectors[hint].Sector_no == Sector) return hint;
     for (int i = 0; i < Count; ++i)
         if (Sectors[i].Sector_no == Sector) return Slot_Hint[Sector] = int16_t(i);
-    if (Count >= kCacheSize) return game::kNone;
+    if (Count >= kCacheSize) return kNoCacheEntry;
     game::sec r;
     game::read_sec(Data, Sector, r);
-    if (r.Warp_to[0] == 0) return game::kNone;
+    if (r.Warp_to[0] == 0) return kNoCacheEntry;
     sec_entry& e = Sectors[Count];
     e.Sector_no = int16_t(Sector);
     std::memcpy(e.Area, r.Area, sizeof e.Area);
@@ -46,6 +46,12 @@ int find_sector(int Sector) {
     for (int16_t& v : e.Planets) v = v < 0 ? 0 : v;
     Slot_Hint[Sector] = Count;
     return Count++;
+}
+
+const sec_entry* cache_entry(int Index) {
+    const int n = Count < kCacheSize ? Count : kCacheSize;
+    if (Index < 0 || Index >= n) return nullptr;
+    return &Sectors[Index];
 }
 
 void empty_cache() {

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "data/records.h"
+
 namespace navik {
 
 struct sec_entry {
@@ -18,9 +20,17 @@ constexpr int kCacheSize = 300;
 extern sec_entry Sectors[kCacheSize];
 extern int16_t Count;
 
+// find_sector's answer for a sector that has no entry: unknown, not a
+// sector number, or not fitting a full cache.
+constexpr int kNoCacheEntry = game::kNone;
+
 // Position of the sector's entry, loading a known sector on first use;
-// 9999 for an unknown sector, a number outside 1 to 1000, or a full cache.
+// kNoCacheEntry when it has none.
 int find_sector(int Sector);
+
+// The loaded entry at position Index, or null when Index names none (every
+// position read from the model is checked here before it indexes Sectors).
+const sec_entry* cache_entry(int Index);
 
 // Empties every entry and sets Count to 0.
 void empty_cache();

@@ -197,7 +197,7 @@ int initialize() {
 
     if (pc::dos_system("gamsel") == 0) game::read_gamename(Game, game::kGameNameMax);
 
-    for (spots& l : List) l.Index = game::kNone;
+    for (spots& l : List) l.Index = kListEnd;
     L_Count = 0;
 
     char name[8];
@@ -241,8 +241,8 @@ int initialize() {
     else mouse_on(0);
 
     for (int s = 1; s <= game::kMaxSector; ++s)
-        if (find_sector(s) != game::kNone) return s;
-    return game::kNone;
+        if (find_sector(s) != kNoCacheEntry) return s;
+    return kNoCacheEntry;
 }
 
 int main() {
@@ -261,7 +261,7 @@ int main() {
                 pc::exit_program(0);
             }
             int n = leading_number(line);
-            if (n != 0 && find_sector(n) != game::kNone) {
+            if (n != 0 && find_sector(n) != kNoCacheEntry) {
                 Sector = n;
                 break;
             }
@@ -283,7 +283,7 @@ void reset_program_state() {
     Known = 0;
     std::memset(Map_Name, 0, sizeof Map_Name);
     empty_cache();
-    for (spots& l : List) l.Index = game::kNone;
+    for (spots& l : List) l.Index = kListEnd;
     L_Count = 0;
     Button = 0;
     Refresh_Sector = 0;

@@ -78,7 +78,6 @@ void connect(spots F, spots S, int Color) {
 int green_sector(int Sect) {
     if (Sect > 1000) return 0;
     const int i = find_sector(Sect);
-    if (i >= 9000) return 0;
     const sec_entry* e = cache_entry(i);
     if (e == nullptr) return 0;
     for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w) {

@@ -95,7 +95,7 @@ void show_path() {
         step_label(label, Path[k - 1], Path[k]);
         sc(15);
         oty(0, 1, label);
-        if (Ind_1 != game::kNone && Ind_2 != game::kNone) arrow(Ind_1, Ind_2);
+        if (Ind_1 != kNotListed && Ind_2 != kNotListed) arrow(Ind_1, Ind_2);
         // A sector off the map also blocks the next step's arrow.
         Ind_1 = Ind_2;
         sc(0);

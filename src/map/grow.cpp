@@ -49,12 +49,12 @@ void refresh() {
             if (e == nullptr) continue;
             int16_t warps[6];
             for (int w = 0; w < 6; ++w) warps[w] = e->Warp_to[w];
-            const spots F{9999, static_cast<int16_t>(X), static_cast<int16_t>(Y)};
+            const spots F{kNoCacheEntry, static_cast<int16_t>(X), static_cast<int16_t>(Y)};
             for (int w = 0; w < 6 && warps[w] != 0; ++w) {
                 const int W = warps[w];
                 if (!valid_sector(W)) continue;
                 if (Where[W] >= 0) {
-                    const spots S{9999, static_cast<int16_t>(Where[W] / kGrid),
+                    const spots S{kNoCacheEntry, static_cast<int16_t>(Where[W] / kGrid),
                                   static_cast<int16_t>(Where[W] % kGrid)};
                     connect(F, S, one_way(V, W) == 1 ? 11 : 9);
                 } else {
@@ -67,7 +67,7 @@ void refresh() {
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
             const int V = Display[X][Y];
-            if (V >= 9999 || V < 1) continue;
+            if (V >= kEmptyCell || V < 1) continue;
             if (V <= 1000) {
                 const int q = find_list(V);
                 if (q < 0 || q >= kListSize) continue;

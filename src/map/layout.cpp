@@ -18,8 +18,7 @@ int Highlighted2 = 0;
 
 namespace {
 
-bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
-bool free_cell(int X, int Y) { return in_grid(X, Y) && Display[X][Y] == 9999; }
+bool free_cell(int X, int Y) { return in_grid(X, Y) && Display[X][Y] == kEmptyCell; }
 
 }  // namespace
 
@@ -72,10 +71,9 @@ void expand_sector(const spots& E_in, int Color) {
         if (!find_cell(W, X1, Y1)) {
             if (!choose_free_cell(E.X, E.Y, X1, Y1)) continue;
             const int i = find_sector(W);
-            if (i != 9999) {
+            if (i != kNoCacheEntry) {
                 // Recount first: the list may have grown behind L_Count.
-                int p = 0;
-                while (p < kListSize && List[p].Index != 9999) ++p;
+                const int p = count_list();
                 if (p >= kListSize) continue;
                 List[p].Index = static_cast<int16_t>(i);
                 List[p].X = static_cast<int16_t>(X1);
@@ -91,7 +89,7 @@ void expand_sector(const spots& E_in, int Color) {
                 oty(text_origin_x(X1, Y1), text_origin_y(X1, Y1), buf);
             }
         }
-        spots S{9999, static_cast<int16_t>(X1), static_cast<int16_t>(Y1)};
+        spots S{kNoCacheEntry, static_cast<int16_t>(X1), static_cast<int16_t>(Y1)};
         int c = Color;
         if (one_way(N, W) == 1) c = (Color == 9) ? 11 : 12;
         connect(E, S, c);
@@ -100,15 +98,15 @@ void expand_sector(const spots& E_in, int Color) {
 
 void start_layout(int Sector) {
     for (auto& col : Display)
-        for (auto& cell : col) cell = 9999;
+        for (auto& cell : col) cell = kEmptyCell;
     List[0].X = 4;
     List[0].Y = 7;
     Count = 0;
-    for (int i = 1; i < kListSize; ++i) List[i].Index = 9999;
+    for (int i = 1; i < kListSize; ++i) List[i].Index = kListEnd;
     clr();
     mouse_on(0);
     List[0].Index = static_cast<int16_t>(find_sector(Sector));
-    L_Count = List[0].Index != 9999 ? 1 : 0;
+    L_Count = List[0].Index != kListEnd ? 1 : 0;
     if (L_Count == 1) {
         Display[4][7] = static_cast<int16_t>(Sector);
         for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)
@@ -126,7 +124,7 @@ void map(int Sector) {
     Highlighted = highlight(Sector, 14);
     while (Highlighted != 0) {
         highlight(Highlighted2, 9);
-        if (finddisp(Highlighted) == 9999) Highlighted = Highlighted2;
+        if (finddisp(Highlighted) == kNoCacheEntry) Highlighted = Highlighted2;
         Highlighted2 = Highlighted;
         Highlighted = highlight(Highlighted, 14);
     }

@@ -14,36 +14,20 @@ int16_t Display[kGrid][kGrid];
 spots List[kListSize];
 int16_t L_Count = 0;
 
-namespace {
-
-// The cache entry at Index, or null when Index names no loaded entry.
-const sec_entry* entry_at(int Index) {
-    int n = Count < kCacheSize ? Count : kCacheSize;
-    if (Index < 0 || Index >= n) return nullptr;
-    return &Sectors[Index];
-}
-
-bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
-
 int count_list() {
     int n = 0;
-    while (n < kListSize && List[n].Index != 9999) ++n;
+    while (n < kListSize && List[n].Index != kListEnd) ++n;
     return n;
 }
 
-}  // namespace
-
-const sec_entry* cache_entry(int Index) { return entry_at(Index); }
-
-
 int find_list(int Sector) {
     L_Count = static_cast<int16_t>(count_list());
-    if (!map_value(Sector)) return 9999;
+    if (!map_value(Sector)) return kNotListed;
     for (int i = 0; i < L_Count; ++i) {
-        const sec_entry* e = entry_at(List[i].Index);
+        const sec_entry* e = cache_entry(List[i].Index);
         if (e != nullptr && e->Sector_no == Sector) return i;
     }
-    if (L_Count >= kListSize) return 9999;
+    if (L_Count >= kListSize) return kNotListed;
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
             if (Display[X][Y] != Sector) continue;
@@ -55,11 +39,11 @@ int find_list(int Sector) {
             return p;
         }
     }
-    return 9999;
+    return kNotListed;
 }
 
 int finddisp(int Sector) {
-    int r = 9999;
+    int r = kNoCacheEntry;
     if (!map_value(Sector)) return r;
     for (int X = 0; X < kGrid; ++X)
         for (int Y = 0; Y < kGrid; ++Y)
@@ -72,7 +56,7 @@ int find_warps(int Sector, int16_t* List_i, int max_out) {
     int K = 0;
     int n = L_Count < kListSize ? L_Count : kListSize;
     for (int I = 0; I < n && K < max_out - 1; ++I) {
-        const sec_entry* e = entry_at(List[I].Index);
+        const sec_entry* e = cache_entry(List[I].Index);
         if (e == nullptr) continue;
         for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w) {
             if (e->Warp_to[w] == Sector) {
@@ -85,7 +69,7 @@ int find_warps(int Sector, int16_t* List_i, int max_out) {
 }
 
 int one_way(int From, int To) {
-    const sec_entry* e = entry_at(find_sector(To));
+    const sec_entry* e = cache_entry(find_sector(To));
     if (e == nullptr) return 0;
     for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w)
         if (e->Warp_to[w] == From) return 0;
@@ -147,10 +131,10 @@ const char* check_model() {
             seen_y[s] = Y;
         }
     }
-    // A contiguous run ended by 9999, and L_Count counts it.
+    // A contiguous run ended by its end mark, and L_Count counts it.
     int n = count_list();
     for (int i = n; i < kListSize; ++i) {
-        if (List[i].Index != 9999) {
+        if (List[i].Index != kListEnd) {
             std::snprintf(msg, sizeof msg, "list entry %d follows the end mark at %d", i, n);
             return msg;
         }
@@ -162,7 +146,7 @@ const char* check_model() {
     bool listed[1001] = {};
     for (int i = 0; i < n; ++i) {
         const spots& p = List[i];
-        const sec_entry* e = entry_at(p.Index);
+        const sec_entry* e = cache_entry(p.Index);
         if (e == nullptr) {
             std::snprintf(msg, sizeof msg, "list entry %d has cache index %d", i, p.Index);
             return msg;

@@ -3,17 +3,23 @@
 #pragma once
 #include <cstdint>
 
+#include "data/cache.h"
 #include "data/records.h"
 
 namespace navik {
 
-struct sec_entry;
-
 constexpr int kGrid = 15;
 constexpr int kListSize = 300;
 
+// A grid cell that holds no sector.
+constexpr int kEmptyCell = game::kNone;
+// find_list's answer for a sector that stands in no cell as a known sector.
+constexpr int kNotListed = game::kNone;
+// The list ends at the first entry whose Index names no cache entry.
+constexpr int kListEnd = kNoCacheEntry;
+
 struct spots {
-    int16_t Index;  // position in Sectors; 9999 ends the list
+    int16_t Index;  // position in Sectors; kListEnd ends the list
     int16_t X, Y;
 };
 
@@ -21,24 +27,27 @@ extern int16_t Display[kGrid][kGrid];  // [X][Y]
 extern spots List[kListSize];
 extern int16_t L_Count;
 
+inline bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
+
 // Whether a lookup of the map may find n: a sector number, or the grid
-// value of an unknown one. Below 1, or 9999 (an empty cell) and above, is
+// value of an unknown one. Below 1, or an empty cell's value and above, is
 // on no cell.
-inline bool map_value(int n) { return n >= 1 && n < 9999; }
+inline bool map_value(int n) { return n >= 1 && n < kEmptyCell; }
+
+// The number of list entries: the position of the first that ends the list.
+int count_list();
 
 int find_list(int Sector);
 int finddisp(int Sector);
 // Writes the cache indices of list sectors warping to Sector, in list order,
 // at most max_out - 1 of them: the caller's last element is never written, so
-// the end mark it preset (9999) always survives. Returns how many it wrote.
+// the end mark it preset (kNoCacheEntry) always survives. Returns how many it wrote.
 int find_warps(int Sector, int16_t* List_i, int max_out);
 int one_way(int From, int To);
 
 // The last cell, X-major, holding value or value + 1000; false when none.
 bool find_cell(int value, int& X, int& Y);
 
-// The loaded cache entry at Index, or null when Index names none.
-const sec_entry* cache_entry(int Index);
 using game::valid_sector;
 
 // Checks the model's invariants; returns an empty string or a description

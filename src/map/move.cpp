@@ -18,11 +18,8 @@ namespace navik {
 
 namespace {
 
-constexpr int kEmpty = 9999;
 constexpr int kMoveLine = 4;   // characters of a sector number typed for a move
 constexpr int kPickLine = 24;  // characters of a sector number typed for a pick
-
-bool on_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
 
 void pointer_grid_cell(int& X, int& Y) {
     int x = 0, y = 0;
@@ -50,8 +47,8 @@ bool cell_of(int value, int& X, int& Y) {
 }
 
 int cached_sector_no(int index) {
-    if (index < 0 || index >= kCacheSize) return 0;
-    return Sectors[index].Sector_no;
+    const sec_entry* e = cache_entry(index);
+    return e != nullptr ? e->Sector_no : 0;
 }
 
 // Reads a sector number typed at the console cursor.
@@ -83,20 +80,21 @@ int line_number(const char* s) {
 }
 
 void move_sector(int X1, int Y1, int X, int Y) {
-    if (!on_grid(X1, Y1) || !on_grid(X, Y)) return;
+    if (!in_grid(X1, Y1) || !in_grid(X, Y)) return;
     const int V = Display[X1][Y1];
     mouse_off(0);
     const int tx = text_origin_x(X1, Y1), ty = text_origin_y(X1, Y1);
     clrv(tx, ty, tx + 25, ty + 17);
 
-    const int i = V <= 1000 ? find_sector(V) : kEmpty;
+    const int i = V <= 1000 ? find_sector(V) : kNoCacheEntry;
+    const sec_entry* e = cache_entry(i);
     const spots old_cell{int16_t(i), int16_t(X1), int16_t(Y1)};
     const spots new_cell{int16_t(i), int16_t(X), int16_t(Y)};
 
-    if (V <= 1000 && green_sector(V) == 0 && i < kCacheSize) {
+    if (V <= 1000 && green_sector(V) == 0 && e != nullptr) {
         // Every warp target is on the grid: carry the sector's own lines along.
         for (int w = 0; w < 6; ++w) {
-            const int W = Sectors[i].Warp_to[w];
+            const int W = e->Warp_to[w];
             if (W == 0) break;
             int WX = 0, WY = 0;
             if (!find_cell(W, WX, WY)) continue;
@@ -109,9 +107,9 @@ void move_sector(int X1, int Y1, int X, int Y) {
         // Otherwise carry the lines of the map's sectors that warp into it.
         const int S = V > 1000 ? V - 1000 : V;
         int16_t Warp[kListSize];
-        for (auto& w : Warp) w = kEmpty;
+        for (auto& w : Warp) w = kNoCacheEntry;
         const int n = find_warps(S, Warp, kListSize);
-        for (int k = 0; k < n && Warp[k] != kEmpty; ++k) {
+        for (int k = 0; k < n && Warp[k] != kNoCacheEntry; ++k) {
             int WX = 0, WY = 0;
             if (cell_of(cached_sector_no(Warp[k]), WX, WY))
                 connect(old_cell, spots{0, int16_t(WX), int16_t(WY)}, 0);
@@ -119,10 +117,10 @@ void move_sector(int X1, int Y1, int X, int Y) {
         if (V > 1000) {
             sc(12);
             write_number(X, Y, S);
-        } else if (i < kCacheSize) {
+        } else if (e != nullptr) {
             display(&new_cell, 10);
         }
-        for (int k = 0; k < n && Warp[k] != kEmpty; ++k) {
+        for (int k = 0; k < n && Warp[k] != kNoCacheEntry; ++k) {
             int WX = 0, WY = 0;
             if (cell_of(cached_sector_no(Warp[k]), WX, WY))
                 connect(new_cell, spots{0, int16_t(WX), int16_t(WY)}, 9);
@@ -131,7 +129,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
 
     if (V <= 1000) {
         for (int p = 0; p < L_Count && p < kListSize; ++p) {
-            if (List[p].Index == kEmpty) break;
+            if (List[p].Index == kListEnd) break;
             if (cached_sector_no(List[p].Index) == V) {
                 List[p].X = int16_t(X);
                 List[p].Y = int16_t(Y);
@@ -140,7 +138,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
         }
     }
     mouse_on(0);
-    Display[X1][Y1] = kEmpty;
+    Display[X1][Y1] = kEmptyCell;
     Display[X][Y] = int16_t(V);
 }
 
@@ -154,7 +152,7 @@ void move_number() {
         pc::con_gotoxy(76, 12);
         const int T = read_number(kMoveLine);
         const int p = find_list(T);
-        if (p != kEmpty && p >= 0 && p < kListSize) {
+        if (p != kNotListed && p >= 0 && p < kListSize) {
             X = List[p].X;
             Y = List[p].Y;
         } else if (T < 1 || !map_value(T + 1000) || !cell_of(T + 1000, X, Y)) {
@@ -162,13 +160,13 @@ void move_number() {
             return;
         }
     }
-    if (!on_grid(X, Y) || Display[X][Y] >= 5000) return;
+    if (!in_grid(X, Y) || Display[X][Y] >= 5000) return;
 
     int X1 = X, Y1 = Y;
     const int V = Display[X1][Y1];
     if (V <= 1000) {
         const spots mark{int16_t(find_sector(V)), int16_t(X1), int16_t(Y1)};
-        if (mark.Index < kCacheSize) display(&mark, 9);
+        if (cache_entry(mark.Index) != nullptr) display(&mark, 9);
     } else {
         sc(9);
         write_number(X1, Y1, V - 1000);
@@ -203,7 +201,7 @@ void move_number() {
                 break;
             }
         }
-        if (on_grid(X, Y) && Display[X][Y] == kEmpty && (X != X1 || Y != Y1)) {
+        if (in_grid(X, Y) && Display[X][Y] == kEmptyCell && (X != X1 || Y != Y1)) {
             move_sector(X1, Y1, X, Y);
             X1 = X;
             Y1 = Y;
@@ -215,13 +213,13 @@ int input_number(int Default) {
     if (mouse_initialized) {
         int X = 0, Y = 0;
         pointer_grid_cell(X, Y);
-        if (!on_grid(X, Y) || Display[X][Y] >= 1001) return Default;
+        if (!in_grid(X, Y) || Display[X][Y] >= 1001) return Default;
         return Display[X][Y];
     }
     clrv(0, 0, 32, 8);
     pc::con_gotoxy(1, 1);
     const int T = read_number(kPickLine);
-    if (find_list(T) != kEmpty) return T;
+    if (find_list(T) != kNotListed) return T;
     return Default;
 }
 

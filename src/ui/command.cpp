@@ -26,7 +26,6 @@ namespace navik {
 
 namespace {
 
-constexpr int kNone = 9999;
 constexpr int kMaxNotes = 8;
 constexpr int kLineChars = 80;  // characters of the 8 x 8 font across the screen
 constexpr int kWaitPolls = 3000;
@@ -99,11 +98,11 @@ bool chosen(int Button, int Key, char key) {
 int another_game() {
     const int S = initialize();
     for (auto& column : Display)
-        for (auto& cell : column) cell = kNone;
+        for (auto& cell : column) cell = kEmptyCell;
     List[0].Index = int16_t(find_sector(S));
     List[0].X = 4;
     List[0].Y = 7;
-    L_Count = List[0].Index == kNone ? 0 : 1;
+    L_Count = List[0].Index == kListEnd ? 0 : 1;
     Display[4][7] = int16_t(S);
     return S;
 }
@@ -118,10 +117,11 @@ bool is_digit_key(uint16_t code) {
 }
 
 int highlight(int Sector, int Color) {
-    if (Sector == 0 || Sector == kNone) return 0;
+    // Neither 0 nor none names a sector.
+    if (Sector == 0 || Sector == game::kNone) return 0;
     int Key = 0;
     const int Index_s = find_sector(Sector);
-    if (Index_s < 0 || Index_s >= kCacheSize) return 0;
+    if (cache_entry(Index_s) == nullptr) return 0;
 
     while (button_state() != 0) pc::delay(1);
     add_to_list(Sector, Color);
@@ -131,7 +131,7 @@ int highlight(int Sector, int Color) {
     }
 
     // Information lines.
-    const sec_entry& E = Sectors[Index_s];
+    const sec_entry& E = *cache_entry(Index_s);
     char Not[160];
     sc(14);
     int n = std::snprintf(Not, sizeof Not, "Sector : %d  %.*s", Sector, int(sizeof E.Area), E.Area);
@@ -238,7 +238,7 @@ int highlight(int Sector, int Color) {
         }
         if (chosen(Button, Key, 'g')) return hand_back(another_game());
         if (chosen(Button, Key, 'a')) {
-            const int Pl = Sectors[Index_s].Planets[0];
+            const int Pl = E.Planets[0];
             if (Pl != 0) {
                 show_planet(Pl);
                 refresh();

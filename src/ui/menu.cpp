@@ -76,8 +76,8 @@ void menu_display(int Sector) {
     for (const MenuBox* b : {&kExit, &kShip, &kGame, &kPrint, &kPath, &kSave, &kLoad, &kNew, &kRefresh})
         draw_word(*b);
 
-    const int i = find_sector(Sector);
-    const bool planet = i >= 0 && i < kCacheSize && Sectors[i].Planets[0] != 0;
+    const sec_entry* e = cache_entry(find_sector(Sector));
+    const bool planet = e != nullptr && e->Planets[0] != 0;
     // Without a planet the box is drawn black, which removes one left by an
     // earlier selection.
     sc(planet ? 4 : 0);
