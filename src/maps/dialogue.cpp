@@ -207,7 +207,11 @@ void get_name(char* Name, char* New_Des) {
     sc(15);
     int Len = read_index(Des);
     if (Len < 0) {
-        if (load) return;
+        // An index that is there but does not open would take a new record
+        // at its end under a number that another map may already have.
+        char index[kMapFileName];
+        index_name(index, sizeof index);
+        if (load || exists(index)) return;
         Len = 0;
     }
     if (load)

@@ -82,6 +82,12 @@ void first_map() {
     navik::L_Count = 4;
 }
 
+// Map file k holds sector 100 alone, in cell (k, 0).
+void numbered_maps(int n, const std::string& prefix = "tst.m") {
+    for (int k = 0; k < n; ++k) fixture::write_file(prefix + std::to_string(k), grid_bytes({{{k, 0}, 100}}));
+}
+Bytes numbered(int k) { return grid_bytes({{{k, 0}, 100}}); }
+
 const Cells kFirstMap = {{{4, 7}, 100}, {{6, 7}, 12}, {{5, 9}, 15}, {{3, 9}, 30}};
 
 TEST(SaveMap, TheFirstSaveCreatesTheIndexWithOneRecordAndMapZero) {
@@ -148,6 +154,19 @@ TEST(SaveMap, TheQuestionTheListAndTheDescription) {
         }
         EXPECT_EQ(std::string(navik::Map_Name), c.map_name_after ? c.map_name_after : long_text.substr(0, 79));
     }
+}
+
+TEST(SaveMap, AnIndexThatDoesNotOpenTakesNoNewMap) {
+    Session s(uitest::small_game(), true);
+    first_map();
+    std::filesystem::create_directory("TST.MAP");
+    numbered_maps(1);
+    s.machine.type(100, "another\r");
+    run(navik::save_map);
+    EXPECT_EQ(file("tst.m0"), numbered(0));
+    EXPECT_FALSE(exists("tst.m1"));
+    EXPECT_TRUE(std::filesystem::is_empty("TST.MAP"));
+    EXPECT_STREQ(navik::Map_Name, "");
 }
 
 TEST(SaveMap, TheQuestionAndTheAbortMessageAreShown) {
@@ -236,11 +255,6 @@ void keys(Session& s, uint64_t ms, const std::vector<uint16_t>& codes) {
 constexpr uint16_t kEnter = pc::key::Enter, kDown = pc::key::Down, kUp = pc::key::Up;
 constexpr uint16_t kD = 0x2044, kd = 0x2064, ky = 0x1579, kn = 0x316E;
 
-// Map file k holds sector 100 alone, in cell (k, 0).
-void numbered_maps(int n, const std::string& prefix = "tst.m") {
-    for (int k = 0; k < n; ++k) fixture::write_file(prefix + std::to_string(k), grid_bytes({{{k, 0}, 100}}));
-}
-Bytes numbered(int k) { return grid_bytes({{{k, 0}, 100}}); }
 
 TEST(LoadMap, TheGridRebuildsTheCacheAndTheListFromTheSectorsKnownNow) {
     Session s(uitest::small_game(), false);
