@@ -50,19 +50,19 @@ void load_map() {
     decode_grid(bytes, n);
 
     empty_cache();
-    for (spots& l : List) l.Index = 9999;
+    for (spots& l : List) l.Index = int16_t(kListEnd);
     int n_list = 0;
     for (int a = 0; a < kGrid; ++a) {
         for (int b = 0; b < kGrid; ++b) {
             const int v = Display[a][b];
-            int i = 9999;
+            int i = kNoCacheEntry;
             if (v <= 1000) {
                 i = find_sector(v);
             } else if (v <= 2000) {
                 i = find_sector(v - 1000);
-                if (i < kCacheSize) Display[a][b] = int16_t(v - 1000);  // known now
+                if (cache_entry(i) != nullptr) Display[a][b] = int16_t(v - 1000);  // known now
             }
-            if (i >= kCacheSize) continue;
+            if (cache_entry(i) == nullptr) continue;
             List[n_list].Index = int16_t(i);
             List[n_list].X = int16_t(a);
             List[n_list].Y = int16_t(b);
