@@ -2,6 +2,7 @@
 // labels on the top line, and where a path ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
