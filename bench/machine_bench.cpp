@@ -1,71 +1,135 @@
 // Speed of the machine side: the seek-and-read pairs of a map redraw on a
-// snapshot file, and a scripted run that reads a long burst of typed keys.
+// snapshot file, and a scripted run that reads a long burst of typed keys;
+// each beside its floor.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
 #include "platform/script/script_run.h"
 
 namespace {
 
-// A folder of our own for the benchmark's files.
-struct BenchDir {
-    BenchDir() {
-        char tmpl[] = "/tmp/navik-bench-XXXXXX";
-        path = mkdtemp(tmpl);
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(path);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(old);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-    std::filesystem::path old;
-};
+constexpr int kRec = 65;
 
+std::vector<uint8_t> record_bytes() {
+    std::vector<uint8_t> bytes(1001 * kRec);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+long offset(int i) { return static_cast<long>((i * 337) % 1000 + 1) * kRec; }
+
+// About as many pairs as a full redraw of a crowded map did before it kept
+// what it read; the result is a hash of every record read.
 void BM_SnapshotSeekRead(benchmark::State& state) {
-    BenchDir dir;
-    std::vector<uint8_t> bytes(1001 * 65);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    bench::BenchDir dir;
+    const std::vector<uint8_t> bytes = record_bytes();
     FILE* f = std::fopen("BENCH.SEC", "wb");
     if (!f) std::abort();
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     pc::DosFile* d = pc::dos_fopen("bench.sec", "rb");
-    if (!d) std::abort();
-    uint8_t rec[65];
-    unsigned sum = 0;
+    if (!d) return state.SkipWithError("no file");
+    uint8_t rec[kRec];
+    uint64_t h = 0;
     for (auto _ : state) {
-        // About as many pairs as a full redraw of a crowded map does.
+        h = 1469598103934665603ull;
         for (int i = 0; i < 3000; ++i) {
-            pc::dos_fseek(d, static_cast<long>((i * 337) % 1000 + 1) * 65, 0);
-            pc::dos_fread(rec, 65, 1, d);
-            sum += rec[0];
+            pc::dos_fseek(d, offset(i), 0);
+            pc::dos_fread(rec, kRec, 1, d);
+            h = bench::fnv1a(rec, 2, h);
         }
     }
-    benchmark::DoNotOptimize(sum);
     pc::dos_fclose(d);
+    uint64_t want = 1469598103934665603ull;
+    for (int i = 0; i < 3000; ++i) want = bench::fnv1a(&bytes[size_t(offset(i))], 2, want);
+    if (h != want) state.SkipWithError("the reads gave other bytes");
 }
 BENCHMARK(BM_SnapshotSeekRead);
 
+// The floor: the same records copied straight out of memory.
+void BM_SnapshotSeekReadFloor(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = record_bytes();
+    uint8_t rec[kRec];
+    uint64_t h = 0;
+    for (auto _ : state) {
+        h = 1469598103934665603ull;
+        for (int i = 0; i < 3000; ++i) {
+            std::memcpy(rec, &bytes[size_t(offset(i))], kRec);
+            benchmark::DoNotOptimize(rec);
+            h = bench::fnv1a(rec, 2, h);
+        }
+    }
+    benchmark::DoNotOptimize(h);
+}
+BENCHMARK(BM_SnapshotSeekReadFloor);
+
+constexpr int kLines = 100;
+const char kTyped[] = "type the quick brown fox";
+constexpr int kKeysPerLine = sizeof kTyped - 1 - 5 + 1;  // the text and Enter
+int Keys_Read = 0;
+uint64_t Keys_Hash = 0;
+
 int count_keys() {
-    for (int n = 0;; ++n) pc::bios_key_read();
+    for (;;) {
+        const uint16_t k = pc::bios_key_read();
+        ++Keys_Read;
+        Keys_Hash = bench::fnv1a(&k, sizeof k, Keys_Hash);
+    }
+}
+
+std::string typing_script() {
+    std::string s;
+    for (int i = 0; i < kLines; ++i) s += std::string(kTyped) + "\n+10 key Enter\n";
+    return s;
 }
 
 void BM_ScriptedTyping(benchmark::State& state) {
     pc::script::RunOptions o;
-    for (int i = 0; i < 100; ++i) o.script_text += "type the quick brown fox\n+10 key Enter\n";
-    for (auto _ : state) benchmark::DoNotOptimize(pc::script::run_scripted(count_keys, o).virtual_ms);
+    o.script_text = typing_script();
+    for (auto _ : state) {
+        Keys_Read = 0;
+        Keys_Hash = 1469598103934665603ull;
+        benchmark::DoNotOptimize(pc::script::run_scripted(count_keys, o).virtual_ms);
+    }
+    if (Keys_Read != kLines * kKeysPerLine) state.SkipWithError("the run read another number of keys");
 }
 BENCHMARK(BM_ScriptedTyping);
+
+// The floor: the same key codes pushed into the keyboard queue and read back,
+// without the script or its timeline.
+void BM_ScriptedTypingFloor(benchmark::State& state) {
+    std::vector<uint16_t> codes;
+    for (int i = 0; i < kLines; ++i) {
+        for (const char* p = kTyped + 5; *p; ++p) codes.push_back(pc::key_code_for_char(*p));
+        codes.push_back(pc::key::Enter);
+    }
+    pc::key_reset();
+    uint64_t h = 0;
+    for (auto _ : state) {
+        h = 1469598103934665603ull;
+        for (uint16_t c : codes) {
+            pc::key_push(c);
+            uint16_t k = 0;
+            pc::key_pop(k);
+            h = bench::fnv1a(&k, sizeof k, h);
+        }
+    }
+    // The scripted run must have read exactly these keys.
+    Keys_Hash = 1469598103934665603ull;
+    Keys_Read = 0;
+    pc::script::RunOptions o;
+    o.script_text = typing_script();
+    pc::script::run_scripted(count_keys, o);
+    if (Keys_Hash != h) state.SkipWithError("the scripted run read other keys");
+}
+BENCHMARK(BM_ScriptedTypingFloor);
 
 }  // namespace

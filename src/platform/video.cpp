@@ -14,6 +14,12 @@ namespace pc {
 namespace {
 
 VideoState g_video;
+std::vector<DrawCall>* g_log = nullptr;
+
+inline void log_call(DrawCall::Kind kind, int color, int x1, int y1, int x2 = 0, int y2 = 0,
+                     const char* text = "") {
+    if (g_log) g_log->push_back(DrawCall{kind, color, x1, y1, x2, y2, text});
+}
 
 inline void plot(int x, int y, uint8_t c) {
     if (unsigned(x) < unsigned(kScreenW) && unsigned(y) < unsigned(kScreenH)) {
@@ -58,6 +64,7 @@ inline void plot_wide(int x, int y, uint8_t c, bool wide, bool horizontal) {
 const VideoState& video() { return g_video; }
 VideoState& video_mut() { return g_video; }
 void video_touch() { ++g_video.generation; }
+void video_record(std::vector<DrawCall>* log) { g_log = log; }
 
 void video_reset() {
     g_video.mode = VideoMode::Text;
@@ -91,6 +98,7 @@ void closegraph() {
 }
 
 void cleardevice() {
+    log_call(DrawCall::Clear, 0, 0, 0);
     clear_pixels();
     video_touch();
 }
@@ -107,6 +115,8 @@ void setviewport(int left, int top, int right, int bottom, int) {
 }
 
 void clearviewport() {
+    log_call(DrawCall::ClearViewport, 0, g_video.vp_left, g_video.vp_top, g_video.vp_right,
+             g_video.vp_bottom);
     int l = g_video.vp_left < 0 ? 0 : g_video.vp_left;
     int t = g_video.vp_top < 0 ? 0 : g_video.vp_top;
     int r = g_video.vp_right >= kScreenW ? kScreenW - 1 : g_video.vp_right;
@@ -137,6 +147,7 @@ void settextstyle(int, int, int size) {
 // exactly 45 degrees counts as mostly horizontal (neighbours above and
 // below). A zero-length 3-wide line is a 3 x 3 block.
 void line(int x1, int y1, int x2, int y2) {
+    log_call(DrawCall::Line, g_video.color, x1, y1, x2, y2);
     const uint8_t c = uint8_t(g_video.color);
     const bool wide = g_video.thickness == 3;
     x1 += g_video.vp_left;
@@ -190,6 +201,7 @@ void line(int x1, int y1, int x2, int y2) {
 }
 
 void putpixel(int x, int y, int color) {
+    log_call(DrawCall::Pixel, color & 15, x, y);
     plot(x + g_video.vp_left, y + g_video.vp_top, uint8_t(color & 15));
     video_touch();
 }
@@ -205,6 +217,7 @@ int getpixel(int x, int y) {
 // A character is 8 x size pixels wide; what falls off the screen is dropped.
 void outtextxy(int x, int y, const char* text) {
     if (!text) return;
+    log_call(DrawCall::Text, g_video.color, x, y, 0, 0, text);
     const uint8_t c = uint8_t(g_video.color);
     const int size = g_video.text_size;
     const int step = 8 * size;

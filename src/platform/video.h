@@ -2,6 +2,8 @@
 // graphics surface, with the graphics-library operations the programs use.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pc {
 
@@ -47,5 +49,17 @@ void line(int x1, int y1, int x2, int y2);   // current colour and thickness
 void putpixel(int x, int y, int color);
 int getpixel(int x, int y);                   // 0 off screen
 void outtextxy(int x, int y, const char* text);  // 8 x 8 font, current size
+
+// A log of the drawing calls, for tests and benchmarks that look at what was
+// drawn and in which order. Coordinates are as passed (before the viewport
+// origin is added); a clear of the viewport logs its rectangle.
+struct DrawCall {
+    enum Kind : uint8_t { Clear, ClearViewport, Line, Pixel, Text };
+    Kind kind;
+    int color;
+    int x1, y1, x2, y2;
+    std::string text;
+};
+void video_record(std::vector<DrawCall>* log);  // null stops recording
 
 }  // namespace pc

@@ -278,3 +278,46 @@ TEST_F(VideoTest, ModeChangesClearTheScreenAndDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// The call log: every drawing call in order with the colour it drew in, and
+// nothing once recording stops.
+TEST_F(VideoTest, TheCallLogHoldsEachDrawingCallInOrderWithItsColour) {
+    std::vector<pc::DrawCall> log;
+    pc::video_record(&log);
+    pc::cleardevice();
+    pc::setcolor(9);
+    pc::line(1, 2, 30, 4);
+    pc::putpixel(5, 6, 12);
+    pc::setcolor(14);
+    pc::outtextxy(7, 8, "42");
+    pc::setviewport(10, 20, 30, 40, 0);
+    pc::clearviewport();
+    pc::setviewport(0, 0, 639, 349, 0);
+    pc::video_record(nullptr);
+    pc::line(0, 0, 9, 9);
+    struct Want {
+        pc::DrawCall::Kind kind;
+        int color, x1, y1, x2, y2;
+        const char* text;
+    };
+    const Want want[] = {{pc::DrawCall::Clear, 0, 0, 0, 0, 0, ""},
+                         {pc::DrawCall::Line, 9, 1, 2, 30, 4, ""},
+                         {pc::DrawCall::Pixel, 12, 5, 6, 0, 0, ""},
+                         {pc::DrawCall::Text, 14, 7, 8, 0, 0, "42"},
+                         {pc::DrawCall::ClearViewport, 0, 10, 20, 30, 40, ""}};
+    ASSERT_EQ(log.size(), std::size(want));
+    for (size_t i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].kind, want[i].kind);
+        EXPECT_EQ(log[i].color, want[i].color);
+        EXPECT_EQ(log[i].x1, want[i].x1);
+        EXPECT_EQ(log[i].y1, want[i].y1);
+        EXPECT_EQ(log[i].x2, want[i].x2);
+        EXPECT_EQ(log[i].y2, want[i].y2);
+        EXPECT_EQ(log[i].text, want[i].text);
+    }
+}
+
+}  // namespace

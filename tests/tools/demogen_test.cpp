@@ -198,4 +198,13 @@ TEST(Demogen, TheSmallGameStaysSmall) {
     EXPECT_LT(st.ports, 120);
 }
 
+TEST(Demogen, TheStressGameKnowsEverySectorAndGivesEachAPort) {
+    fixture::TempDir dir;
+    ASSERT_EQ(demogen("--name full --seed 4 --full"), 0);
+    Stats st = check_game("full", 1000);
+    EXPECT_EQ(st.known, 1000);
+    EXPECT_EQ(st.ports, 1000);
+    EXPECT_EQ(st.stardocks, 1);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // demogen: writes a demo game into the current folder.
-//   demogen --name NAME --seed N [--small]
+//   demogen --name NAME --seed N [--small | --full]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +11,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: demogen --name NAME --seed N [--small]\n");
+    std::fprintf(stderr, "usage: demogen --name NAME --seed N [--small | --full]\n");
     return 2;
 }
 
@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--small") {
             o.small = true;
+        } else if (a == "--full") {
+            o.full = true;
         } else if ((a == "--name" || a == "--seed") && i + 1 < argc) {
             const char* v = argv[++i];
             if (a == "--name") {

@@ -91,7 +91,7 @@ std::string cut(std::string s, size_t n) {
     return s;
 }
 
-void place_ports(Universe& u, Rng& r, int total) {
+void place_ports(Universe& u, Rng& r, int total, int known_percent) {
     std::vector<int> known, unknown;
     for (int s = 1; s <= u.size; ++s) (u.sectors[s].known ? known : unknown).push_back(s);
     auto shuffle = [&](std::vector<int>& v) {
@@ -99,7 +99,7 @@ void place_ports(Universe& u, Rng& r, int total) {
     };
     shuffle(known);
     shuffle(unknown);
-    size_t in_known = std::min(known.size(), size_t(known.size() * 55 / 100 + 1));
+    size_t in_known = std::min(known.size(), size_t(known.size() * size_t(known_percent) / 100 + 1));
     std::vector<int> chosen(known.begin(), known.begin() + long(in_known));
     for (size_t i = 0; i < unknown.size() && int(chosen.size()) < total; ++i) chosen.push_back(unknown[i]);
     // Ports are numbered in the order they were seen, not by sector.
@@ -250,8 +250,13 @@ Universe generate(const Options& o) {
     u.size = o.small ? 200 : 1000;
     u.sectors.assign(1001, SectorData{});
     build_warps(u, r);
-    explore(u, o.small ? r.range(55, 70) : r.range(260, 340));
-    place_ports(u, r, o.small ? r.range(75, 90) : r.range(396, 412));
+    if (o.full) {
+        explore(u, u.size);
+        place_ports(u, r, u.size, 100);
+    } else {
+        explore(u, o.small ? r.range(55, 70) : r.range(260, 340));
+        place_ports(u, r, o.small ? r.range(75, 90) : r.range(396, 412), 55);
+    }
     name_areas(u, r);
     place_planets(u, r, o.small ? 8 : 36);
     write_notes(u, r);

@@ -11,6 +11,7 @@ struct Options {
     std::string name = "demo";
     uint64_t seed = 1;
     bool small = false;
+    bool full = false;  // every sector known, each with a port: a stress game
 };
 
 // splitmix64: the same seed gives the same game on every machine.
