@@ -82,6 +82,20 @@ void encode_port(const port& in, uint8_t* b) {
     put_text(b + 4, in.Name, sizeof in.Name);
 }
 
+void decode_planet(const uint8_t* b, planet& out) {
+    out.Sector = get_i16(b);
+    get_text(b + 2, out.Name, sizeof out.Name);
+    for (int j = 0; j < kPlanetLines; ++j)
+        get_text(b + 42 + kTextRecordBytes * j, out.Line[j], kTextRecordBytes);
+}
+
+void encode_planet(const planet& in, uint8_t* b) {
+    put_i16(b, in.Sector);
+    put_text(b + 2, in.Name, sizeof in.Name);
+    for (int j = 0; j < kPlanetLines; ++j)
+        put_text(b + 42 + kTextRecordBytes * j, in.Line[j], kTextRecordBytes);
+}
+
 bool read_sec(pc::DosFile* f, int n, sec& out) {
     uint8_t b[kSecBytes];
     bool ok = n >= 0 && n <= kMaxSector && read_at(f, sector_offset(n), b, sizeof b);
@@ -106,6 +120,44 @@ bool read_note(pc::DosFile* f, int n, char out[kNoteBytes]) {
     if (!ok) std::memset(b, 0, sizeof b);
     get_text(b, out, kNoteBytes);
     return ok;
+}
+
+bool read_planet(pc::DosFile* f, int16_t Pl, planet& out) {
+    uint8_t b[kPlanetBytes];
+    const bool ok = read_at(f, planet_offset(Pl), b, sizeof b);
+    decode_planet(b, out);
+    return ok;
+}
+
+bool read_text_record(pc::DosFile* f, int i, char out[kTextRecordBytes]) {
+    uint8_t b[kTextRecordBytes] = {};
+    const bool ok = i >= 0 && read_at(f, text_record_offset(i), b, sizeof b);
+    get_text(b, out, kTextRecordBytes);
+    return ok;
+}
+
+bool TextLines::next(char out[kTextRecordBytes]) {
+    if (done_ || !read_text_record(f_, next_, out)) {
+        done_ = true;
+        out[0] = 0;
+        return false;
+    }
+    const bool first = next_++ == 0;
+    switch (kind_) {
+    case TextKind::Ship:
+        done_ = int8_t(uint8_t(out[0])) <= 31;
+        break;
+    case TextKind::Standings:
+        if (!first) {
+            Good = out[0] != 0 ? 2 : Good - 1;
+            done_ = Good == 0;
+        }
+        break;
+    case TextKind::Version:
+        break;
+    }
+    if (done_) out[0] = 0;
+    return !done_;
 }
 
 bool game_name_allowed(const char* name, int max_len) {

@@ -12,6 +12,9 @@ constexpr int kSecBytes = 65;
 constexpr int kPortBytes = 19;
 constexpr int kNoteBytes = 160;
 constexpr int kPlanetBytes = 1722;
+constexpr int kTextRecordBytes = 80;  // one line of the ship, standings and version files
+constexpr int kPlanetNameBytes = 40;
+constexpr int kPlanetLines = 21;
 constexpr int kMaxSector = 1000;
 constexpr int kNone = 9999;
 
@@ -31,6 +34,13 @@ struct port {
     char Name[15];
 };
 
+// Planet record: 1722 bytes.
+struct planet {
+    int16_t Sector;
+    char Name[kPlanetNameBytes];                  // always zero-terminated after decoding
+    char Line[kPlanetLines][kTextRecordBytes];    // each always zero-terminated; empty when its first byte is 0
+};
+
 int16_t get_i16(const uint8_t* p);
 void put_i16(uint8_t* p, int16_t v);
 
@@ -38,6 +48,8 @@ void decode_sec(const uint8_t* bytes, sec& out);
 void encode_sec(const sec& in, uint8_t* bytes);
 void decode_port(const uint8_t* bytes, port& out);
 void encode_port(const port& in, uint8_t* bytes);
+void decode_planet(const uint8_t* bytes, planet& out);
+void encode_planet(const planet& in, uint8_t* bytes);
 
 // A sector number a game can hold; anything else comes only from damaged
 // files and is passed over.
@@ -47,6 +59,9 @@ inline bool valid_sector(int n) { return n >= 1 && n <= kMaxSector; }
 inline long sector_offset(int n) { return 65L * n; }
 inline long port_offset(int k) { return 19L * k + 2; }
 inline long note_offset(int n) { return (long(n) + 1) * 160 + 2; }
+// The planet file's offsets are 32-bit: 16-bit planet numbers reach past 64 KiB.
+inline int32_t planet_offset(int16_t Pl) { return int32_t(kPlanetBytes) * Pl + 2; }
+inline long text_record_offset(int i) { return long(kTextRecordBytes) * i; }
 
 // Seek to the record and read it. A record that lies (partly) past the end of
 // the file, or a number outside the file's range, reads as all zero and the
@@ -54,6 +69,37 @@ inline long note_offset(int n) { return (long(n) + 1) * 160 + 2; }
 bool read_sec(pc::DosFile* f, int n, sec& out);
 bool read_port(pc::DosFile* f, int k, port& out);
 bool read_note(pc::DosFile* f, int n, char out[kNoteBytes]);  // zero-terminated
+// A planet number whose record is not wholly in the file reads as an empty
+// record: no sector, no name, no lines.
+bool read_planet(pc::DosFile* f, int16_t Pl, planet& out);
+// Record i (from 0) of an 80-byte text file, zero-terminated within its 80
+// bytes; false, and empty, when no whole record is left there.
+bool read_text_record(pc::DosFile* f, int i, char out[kTextRecordBytes]);
+
+// The ship, standings and version files: one text line per 80-byte record,
+// each file's text ending by its own rule, and every one also where no whole
+// record is left.
+enum class TextKind {
+    Ship,       // ends before the first record not starting with a printable
+                // character (0, a control character, a byte of 128 or more)
+    Standings,  // the first record always, then up to the second of two
+                // blank records in a row (the first of them is a blank line)
+    Version,    // every whole record
+};
+
+class TextLines {
+public:
+    TextLines(pc::DosFile* f, TextKind kind) : f_(f), kind_(kind) {}
+    // The next line of the text into out (zero-terminated); false at its end.
+    bool next(char out[kTextRecordBytes]);
+
+private:
+    pc::DosFile* f_;
+    TextKind kind_;
+    int next_ = 0;   // the record to read next
+    int Good = 2;    // the standings countdown: 2 after a line with text
+    bool done_ = false;
+};
 
 // navik's Game field holds 7 characters and its zero; pairex's holds 8.
 constexpr int kGameNameMax = 7;

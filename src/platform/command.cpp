@@ -224,8 +224,10 @@ struct ChildGuard {
 
 // Child output goes to the console; a CR LF pair shows as one line end.
 struct OutputFilter {
+    bool quiet = false;  // drops everything
     bool pending_cr = false;
     void put(char c) {
+        if (quiet) return;
         if (pending_cr) {
             pending_cr = false;
             if (c != '\n') con_putc('\r');
@@ -294,13 +296,20 @@ bool dos_child_reads_input() {
     return state == ChildInput::Reading || state == ChildInput::Unknown;
 }
 
-int dos_system(const char* command_line) {
+namespace {
+
+// quiet: nothing reaches the console, neither the interpreter's messages nor
+// what the child writes there, and the child reads an empty input.
+int run_command(const char* command_line, bool quiet) {
     if (!command_line) return 1;
+    auto say = [quiet](const char* text) {
+        if (!quiet) con_write(text);
+    };
     Parsed p = parse(command_line);
     if (p.ok && p.words.empty() && p.target.empty()) return 0;  // an empty line does nothing
     std::string program;
     if (!p.ok || p.words.empty() || !find_program(p.words[0], program)) {
-        con_write("Bad command or file name\n");
+        say("Bad command or file name\n");
         return 1;
     }
 
@@ -310,7 +319,7 @@ int dos_system(const char* command_line) {
     if (!p.target.empty()) {
         target = open_target(p);
         if (target < 0) {
-            con_write("File creation error\n");
+            say("File creation error\n");
             return 1;
         }
     }
@@ -342,9 +351,10 @@ int dos_system(const char* command_line) {
     ::close(child_out);
     close_fd(g.fds[2]);
     if (rc != 0) {
-        con_write("Bad command or file name\n");
+        say("Bad command or file name\n");
         return 1;
     }
+    if (quiet) close_fd(g.fds[0]);
     g.pid = pid;
     running_child = pid;
     child_input = g.fds[0];
@@ -358,6 +368,7 @@ int dos_system(const char* command_line) {
     int out_fd = g.fds[1];
     ::fcntl(out_fd, F_SETFL, ::fcntl(out_fd, F_GETFL) | O_NONBLOCK);
     OutputFilter filter;
+    filter.quiet = quiet;
     std::string line;
     bool out_open = true;
     bool exited = false;
@@ -402,8 +413,8 @@ int dos_system(const char* command_line) {
         // prompt shows first. A line sent ends the keys handed on until it
         // has been read, so the answer to it shows before the next keys.
         uint16_t code;
-        if (!key_queue_empty() && dos_child_reads_input()) show_output();
-        while (!key_queue_empty() && dos_child_reads_input() && key_pop(code)) {
+        if (!quiet && !key_queue_empty() && dos_child_reads_input()) show_output();
+        while (!quiet && !key_queue_empty() && dos_child_reads_input() && key_pop(code)) {
             uint8_t ch = static_cast<uint8_t>(code & 0xFF);
             if (ch == '\r') {
                 con_putc('\n');
@@ -430,5 +441,11 @@ int dos_system(const char* command_line) {
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return 1;
 }
+
+}  // namespace
+
+int dos_system(const char* command_line) { return run_command(command_line, false); }
+
+int dos_system_quiet(const char* command_line) { return run_command(command_line, true); }
 
 }  // namespace pc

@@ -10,6 +10,12 @@ namespace pc {
 // that cannot be found writes "Bad command or file name" and gives 1.
 int dos_system(const char* command_line);
 
+// The same without the console: the interpreter's messages and whatever the
+// child writes there (its standard error, its output unless redirected) are
+// dropped, and the child's input is empty. For a program run behind a
+// picture that must stay as it is.
+int dos_system_quiet(const char* command_line);
+
 // The process id of the child dos_system is waiting for, or 0. The scripted
 // backend uses it to tell a child that waits for input from a busy one.
 int dos_child_pid();

@@ -1,4 +1,4 @@
-// A planet's record.
+// The planet view: one planet's record as a full page.
 #pragma once
 
 namespace navik {

@@ -2,6 +2,8 @@
 // game it writes is consistent and readable by the game's own readers.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -155,12 +157,68 @@ Stats check_game(const std::string& name, int size) {
         EXPECT_NE(plt[size_t(2 + k * game::kPlanetBytes + 2)], 0) << "planet name " << k;
     }
     EXPECT_EQ(st.planets, pl - 1);
+    // One planet uses all 21 lines, the last to its 79th character; one has none.
+    int full = 0, bare = 0;
+    for (int k = 1; k < pl; ++k) {
+        game::planet p;
+        game::decode_planet(&plt[size_t(game::planet_offset(int16_t(k)))], p);
+        int lines = 0;
+        for (const auto& line : p.Line) lines += line[0] != 0;
+        full += std::strlen(p.Line[game::kPlanetLines - 1]) == 79;
+        bare += lines == 0;
+    }
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(bare, 1);
 
-    for (const char* e : {".shp", ".trd", ".cfg"}) {
-        auto b = fixture::read_file(name + e);
-        EXPECT_FALSE(b.empty()) << e;
-        EXPECT_EQ(b.size() % 80, 0u) << e;
-        for (size_t r = 0; r < b.size(); r += 80) EXPECT_EQ(b[r + 79], 0) << e << " record " << r / 80;
+    // The ship pages show every way a text ends: each file holds records past
+    // the end of its text (the version file a piece shorter than a record),
+    // and every whole record keeps its terminator.
+    struct Page {
+        const char* ext;
+        game::TextKind kind;
+    };
+    for (const Page& page : {Page{".shp", game::TextKind::Ship}, Page{".trd", game::TextKind::Standings},
+                             Page{".cfg", game::TextKind::Version}}) {
+        SCOPED_TRACE(page.ext);
+        auto b = fixture::read_file(name + page.ext);
+        const size_t records = b.size() / 80;
+        for (size_t r = 0; r < records; ++r) EXPECT_EQ(b[r * 80 + 79], 0) << "record " << r;
+        pc::DosFile* f = pc::dos_fopen((name + page.ext).c_str(), "rb");
+        EXPECT_NE(f, nullptr);
+        if (!f) continue;
+        game::TextLines text(f, page.kind);
+        char line[game::kTextRecordBytes];
+        size_t lines = 0;
+        bool blank = false, spaced = false, commands = false;
+        while (text.next(line)) {
+            ++lines;
+            blank |= line[0] == 0;
+            spaced |= line[0] == ' ';
+            commands |= strncasecmp(line, "comma", 5) == 0;
+        }
+        pc::dos_fclose(f);
+        EXPECT_GE(lines, 5u);
+        switch (page.kind) {
+        case game::TextKind::Ship:
+            // Ended by a byte of 128 or more, a record before the last.
+            EXPECT_EQ(lines + 2, records);
+            EXPECT_GE(b[lines * 80], 128);
+            EXPECT_TRUE(spaced);
+            break;
+        case game::TextKind::Standings:
+            // The first blank of the closing pair is a line; one record follows the pair.
+            EXPECT_EQ(lines + 2, records);
+            EXPECT_TRUE(blank);
+            EXPECT_EQ(b[(lines - 1) * 80], 0);
+            EXPECT_EQ(b[lines * 80], 0);
+            break;
+        case game::TextKind::Version:
+            EXPECT_EQ(lines, records);
+            EXPECT_NE(b.size() % 80, 0u);
+            EXPECT_TRUE(blank);
+            EXPECT_TRUE(commands);
+            break;
+        }
     }
     pc::dos_fclose(sec);
     pc::dos_fclose(prt);

@@ -18,9 +18,10 @@ void put_text(uint8_t* p, const std::string& s, size_t field) {
     std::memcpy(p, s.data(), std::min(s.size(), field - 1));
 }
 
-std::vector<uint8_t> text_records(const std::vector<std::string>& lines, int closing_blanks) {
-    std::vector<uint8_t> b((lines.size() + size_t(closing_blanks)) * 80, 0);
+std::vector<uint8_t> text_records(const std::vector<std::string>& lines, const std::string& tail = "") {
+    std::vector<uint8_t> b(lines.size() * 80, 0);
     for (size_t i = 0; i < lines.size(); ++i) put_text(&b[i * 80], lines[i], 80);
+    b.insert(b.end(), tail.begin(), tail.begin() + long(std::min<size_t>(tail.size(), 79)));
     return b;
 }
 
@@ -75,9 +76,8 @@ bool write_game(const Universe& u, const std::string& name) {
 
     return save(name + ".sec", sec) && save(name + ".prt", prt) && save(name + ".not", notes) &&
            save(name + ".plt", plt) && save(name + ".pth", pth) &&
-           save(name + ".shp", text_records(u.ship, 1)) &&
-           save(name + ".trd", text_records(u.standings, 2)) &&
-           save(name + ".cfg", text_records(u.version, 0)) && save("Gamename", gamename);
+           save(name + ".shp", text_records(u.ship)) && save(name + ".trd", text_records(u.standings)) &&
+           save(name + ".cfg", text_records(u.version, u.version_tail)) && save("Gamename", gamename);
 }
 
 }  // namespace demogen

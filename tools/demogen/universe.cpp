@@ -180,6 +180,17 @@ void place_planets(Universe& u, Rng& r, int total) {
         u.sectors[s].planet = int(u.planets.size());
         u.planets.push_back(p);
     }
+    // The first planet fills all 21 lines, one of them to its last character;
+    // the last has no lines at all, only its name.
+    if (u.planets.size() > 2) {
+        std::vector<std::string>& full = u.planets[1].lines;
+        full.push_back("");
+        full.push_back("Survey log:");
+        for (int scan = 1; full.size() < 20; ++scan)
+            full.push_back("  scan " + std::to_string(scan) + ": nothing new");
+        full.push_back("  last scan: " + std::string(79 - 13, '='));
+        u.planets.back().lines.clear();
+    }
 }
 
 void write_notes(Universe& u, Rng& r) {
@@ -220,26 +231,40 @@ void record_path(Universe& u, Rng& r, int length) {
     }
 }
 
+// Each file shows how its text ends: the ship text at a record that does not
+// start with a printable character (its blank-looking lines hold a space),
+// the standings at two blank records in a row (one blank record is a blank
+// line), the version file at its end, where a piece shorter than a record is
+// left over. Records past the end of a text are there to be passed over.
 void ship_pages(Universe& u, Rng& r) {
     u.ship = {"Ship report",
-              "",
+              " ",
               "Name          : Wandering Albatross",
               "Hull          : Merchant Cruiser, refit 3",
               "Holds         : 75 (ore 20, food 30, goods 25)",
               "Drones        : " + std::to_string(r.range(10, 90) * 20),
               "Shields       : " + std::to_string(r.range(1, 40) * 10),
               "Turns left    : " + std::to_string(r.range(20, 250)),
-              "Credits       : " + std::to_string(r.range(1000, 900000))};
+              "Credits       : " + std::to_string(r.range(1000, 900000)),
+              std::string(40, '\xC4'),  // a rule of box-drawing bytes (128 and up) ends the text
+              "Cargo log     : not shown"};
     u.standings = {"Standings of the traders", "",
                    " 1  Captain Orrin Vale        " + std::to_string(r.range(900, 1500)) + " points",
                    " 2  Navigator Jessa Quill     " + std::to_string(r.range(500, 899)) + " points",
                    " 3  Pilot Marek Dune          " + std::to_string(r.range(100, 499)) + " points",
                    "", "Corporations", "",
-                   " 1  Far Beacon Traders", " 2  Amber Drift Company"};
+                   " 1  Far Beacon Traders", " 2  Amber Drift Company",
+                   "", "",
+                   "Retired traders : not shown"};
+    // "Comma" in any case at the start keeps a line off the printed report.
     u.version = {"Game settings", "",
                  "Sectors in the universe : " + std::to_string(u.size),
                  "Turns per day           : 250",
-                 "Days to run             : 60"};
+                 "Days to run             : 60",
+                 "Commander ranks shown   : yes",
+                 "COMMANDS per turn       : 12",
+                 "Comm link range         : 6 sectors"};
+    u.version_tail = "Saved on day 1";
 }
 
 }  // namespace

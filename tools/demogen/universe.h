@@ -61,7 +61,8 @@ struct Universe {
     std::vector<PlanetData> planets;   // index 0 is no planet
     std::vector<std::string> notes;    // index = note number; 0 unused
     std::vector<int> path;
-    std::vector<std::string> ship, standings, version;
+    std::vector<std::string> ship, standings, version;  // one record per line
+    std::string version_tail;  // written after the version records, shorter than one
 };
 
 Universe generate(const Options& o);
