@@ -33,6 +33,10 @@ void show_page(const char* name, game::TextKind kind) {
 void page_wait() {
     pc::delay(1000);
     if (mouse_initialized) {
+        // The driver keeps a press it has not reported yet; one made and
+        // let go within the pause is not this page's click. A button still
+        // held shows in the next read.
+        button_state();
         while (button_state() == 0) pc::delay(1);
         while (button_state() != 0) pc::delay(1);
     } else {

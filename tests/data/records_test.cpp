@@ -18,6 +18,9 @@ TEST(Records, OffsetsOfRecords) {
         {game::note_offset(1), 322},  {game::note_offset(2), 482},
         {game::sector_offset(1), 65}, {game::sector_offset(1000), 65000},
         {game::note_offset(30000), 4800162},  // needs more than 16 bits
+        {game::planet_offset(1), 1724},       {game::planet_offset(2), 3446},
+        {game::planet_offset(32767), 56424776},  // needs more than 16 bits
+        {game::text_record_offset(2), 160},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -130,6 +133,52 @@ TEST(Records, ReadersFindTheirRecordsAndReadMissingOnesAsZero) {
     pc::dos_fclose(sec);
     pc::dos_fclose(prf);
     pc::dos_fclose(notf);
+}
+
+TEST(Records, PlanetAndTextRecordsNotWhollyInTheFileReadEmpty) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.planet_count = 9;
+    g.planets = {{5, "Zero", {"zero line"}}, {12, "One", {"first", "", "third"}}};
+    g.write();
+    // Half of planet 2's record: a damaged or cut file.
+    auto plt = fixture::read_file("tst.plt");
+    plt.resize(plt.size() + game::kPlanetBytes / 2, 'x');
+    fixture::write_file("tst.plt", plt);
+    fixture::Game::write_text_file("tst.cfg", {"line one", std::string(80, 'y')}, "piece");
+
+    pc::DosFile* f = pc::dos_fopen("tst.plt", "rb");
+    ASSERT_NE(f, nullptr);
+    game::planet P;
+    EXPECT_TRUE(game::read_planet(f, 1, P));
+    EXPECT_EQ(P.Sector, 12);
+    EXPECT_STREQ(P.Name, "One");
+    EXPECT_STREQ(P.Line[2], "third");
+    EXPECT_STREQ(P.Line[20], "");
+    // Nothing of the record read before stays in P.
+    for (int Pl : {2, 3, 9, -1, -32768, 32767}) {
+        SCOPED_TRACE(Pl);
+        EXPECT_FALSE(game::read_planet(f, int16_t(Pl), P));
+        EXPECT_EQ(P.Sector, 0);
+        EXPECT_STREQ(P.Name, "");
+        for (const auto& line : P.Line) EXPECT_STREQ(line, "");
+        game::read_planet(f, 1, P);
+    }
+    pc::dos_fclose(f);
+
+    f = pc::dos_fopen("tst.cfg", "rb");
+    ASSERT_NE(f, nullptr);
+    char line[game::kTextRecordBytes];
+    EXPECT_TRUE(game::read_text_record(f, 0, line));
+    EXPECT_STREQ(line, "line one");
+    EXPECT_TRUE(game::read_text_record(f, 1, line));
+    EXPECT_EQ(std::string(line), std::string(79, 'y'));  // no zero: ends at the field's last byte
+    for (int i : {2, 3, -1}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(game::read_text_record(f, i, line));
+        EXPECT_STREQ(line, "");
+    }
+    pc::dos_fclose(f);
 }
 
 TEST(Records, GamenameHoldsAPlainNameWithinTheCallersBound) {

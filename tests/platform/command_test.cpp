@@ -25,6 +25,11 @@ int run_command() {
     return 0;
 }
 
+int run_command_quietly() {
+    g_result = pc::dos_system_quiet(g_command.c_str());
+    return 0;
+}
+
 int run_command_late() {
     pc::delay(1000);
     return run_command();
@@ -189,6 +194,31 @@ TEST_F(Command, ScriptRunningOutWhileTheChildWaitsEndsBoth) {
     EXPECT_EQ(g_result, -1);  // dos_system never returned
     EXPECT_EQ(pc::dos_child_pid(), 0);
     EXPECT_EQ(screen(), "name? half\n");
+}
+
+TEST_F(Command, AQuietRunShowsNothingAndGivesTheChildNoInput) {
+    pc::settings_mut().printer = "PRINTER.TXT";
+    struct Case {
+        const char* command;
+        int status;
+    } cases[] = {
+        {"no_such_program_x > lpt1", 1},   // no "Bad command or file name"
+        {"child_probe stderr", 0},         // its standard error is dropped
+        {"child_probe exit 3", 3},         // and its standard output
+        {"child_probe print paper > lpt1", 0},
+        {"child_probe print no > sub/x", 1},  // no "File creation error"
+        {"child_probe echo", 9},           // its input is empty: it ends at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        g_command = c.command;
+        g_result = -1;
+        last_ = machine::run(run_command_quietly, "+500 type typed\nkey Enter\n");
+        EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
+        EXPECT_EQ(g_result, c.status);
+        EXPECT_EQ(screen(), "");
+    }
+    EXPECT_EQ(file_text("PRINTER.TXT"), "paper\n");
 }
 
 }  // namespace

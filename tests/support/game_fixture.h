@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,14 @@ struct Port {
     std::string name;
 };
 
+// A planet record. Texts are copied byte for byte up to their field's size,
+// so a name of 40 or a line of 80 characters leaves its field without a zero.
+struct Planet {
+    int sector = 0;
+    std::string name;
+    std::vector<std::string> lines;  // up to 21
+};
+
 // A game of up to 1000 sectors; unlisted sectors are unexplored.
 struct Game {
     std::string name = "tst";
@@ -76,6 +85,7 @@ struct Game {
     std::map<int, std::string> notes;   // note number -> text
     std::vector<int> path;              // empty: no path file
     int planet_count = 0;
+    std::vector<Planet> planets;        // planets[n] is planet number n, after the count
     int sector_records = 1001;          // fewer makes a short sector file
     int port_count = -1;                // the port file's count; -1: all ports
 
@@ -126,8 +136,19 @@ struct Game {
         }
         write_file(name + ".not", notf);
 
-        std::vector<uint8_t> plt(2, 0);
+        std::vector<uint8_t> plt(2 + planets.size() * game::kPlanetBytes, 0);
         game::put_i16(plt.data(), int16_t(planet_count));
+        for (size_t n = 0; n < planets.size(); ++n) {
+            uint8_t* r = &plt[size_t(game::planet_offset(int16_t(n)))];
+            game::put_i16(r, int16_t(planets[n].sector));
+            const std::string& name = planets[n].name;
+            std::memcpy(r + 2, name.data(), std::min<size_t>(name.size(), game::kPlanetNameBytes));
+            for (size_t j = 0; j < planets[n].lines.size() && j < size_t(game::kPlanetLines); ++j) {
+                const std::string& line = planets[n].lines[j];
+                std::memcpy(r + 42 + game::kTextRecordBytes * j, line.data(),
+                            std::min<size_t>(line.size(), game::kTextRecordBytes));
+            }
+        }
         write_file(name + ".plt", plt);
 
         if (!path.empty()) {
@@ -136,6 +157,18 @@ struct Game {
                 game::put_i16(&pth[i * 2], int16_t(path[i]));
             write_file(name + ".pth", pth);
         }
+    }
+
+    // An 80-byte text file (ship, standings, version): one record per line,
+    // each copied byte for byte up to 80 bytes, then tail as it stands.
+    static void write_text_file(const std::string& file, const std::vector<std::string>& lines,
+                                const std::string& tail = "") {
+        std::vector<uint8_t> b(lines.size() * game::kTextRecordBytes, 0);
+        for (size_t i = 0; i < lines.size(); ++i)
+            std::memcpy(&b[i * game::kTextRecordBytes], lines[i].data(),
+                        std::min<size_t>(lines[i].size(), game::kTextRecordBytes));
+        b.insert(b.end(), tail.begin(), tail.end());
+        write_file(file, b);
     }
 
     // Writes Gamename naming this game (name, zero, zero padding to 8 bytes).

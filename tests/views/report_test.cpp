@@ -1,0 +1,202 @@
+// The printed report through whole runs of navik on the scripted machine:
+// the printer file byte for byte, pairex's lists in their place, and the
+// screen left alone by everything but the questions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/startup.h"
+#include "platform/program.h"
+#include "platform/script/script_run.h"
+#include "platform/settings.h"
+#include "support/game_fixture.h"
+#include "support/surface.h"
+#include "views/report.h"
+
+namespace {
+
+using fixture::Game;
+
+// 2027-03-05 08:09:50 UTC; the report is asked for 15 s into the run.
+constexpr time_t kStart = 1804234190;
+const char* const kDate = "Fri Mar 05 08:10:05 2027\n";
+
+// The fixture's trade pairs as pairex writes them, CR LF line ends: one
+// golden pair, 12 (class 1) and 100 (class 2); no silver pair.
+const std::string kPairs = std::string("\r\n\r\n\r\n") + std::string(29, ' ') +
+                           "GOLDEN TRADE PAIRS\r\n\r\n" + "  12 O &  100 E   : \r\n" +
+                           "\r\n\r\n\r\n" + std::string(29, ' ') + "SILVER TRADE PAIRS\r\n\r\n" +
+                           "\r\n";
+
+// 100 (port class 2) -> 12 (class 1), 15 (the Stardock), 30; 12 -> 100, 40.
+Game report_game() {
+    Game g;
+    g.name = "tst";
+    g.sector(100, {12, 15, 30}).port = g.add_port(2, 0, "Alpha");
+    g.sector(12, {100, 40}).port = g.add_port(1, 0, "Beta");
+    g.sector(15, {100}).port = g.add_port(9, 0, "Dock");
+    g.sector(30, {100});
+    g.sector(40, {12});
+    return g;
+}
+
+// A port in a sector the player never explored.
+void unknown_port(Game& g, int sector, int cls, int bust) { g.sector(sector, {}).port = g.add_port(cls, bust); }
+
+std::string heading(int known, const char* date = kDate) {
+    return "\n Game tst  Stardock is at 15,  " + std::to_string(known) + " Known Sectors as of " + date +
+           "\n\n";
+}
+
+struct Report {
+    std::string paper;
+    pc::script::RunResult run;
+};
+
+// Chooses game 1 of the folder, asks for the report at 15 s, answers the two questions.
+Report print_report(const std::string& answers, const std::string& after = "+1000 wait 0\n") {
+    pc::reset_machine();
+    navik::reset_program_state();
+    const std::string saved = pc::settings().printer;
+    pc::settings_mut().printer = "";
+    pc::script::RunOptions o;
+    o.script_text = "+9000 type 1\nkey Enter\n+6000 type p\n+1000 type " + answers.substr(0, 1) +
+                    "\n+500 type " + answers.substr(1, 1) + "\n" + after;
+    o.start_time = kStart;
+    o.idle_ms = 8000;
+    Report r;
+    r.run = pc::script::run_scripted(navik::main, o);
+    pc::settings_mut().printer = saved;
+    const auto bytes = fixture::read_file("PRINTER.TXT");
+    r.paper.assign(bytes.begin(), bytes.end());
+    return r;
+}
+
+TEST(Report, PrinterGetsEveryPartInItsOrderByteForByte) {
+    struct Case {
+        const char* what;
+        std::function<void(Game&)> setup;
+        std::string answers;
+        std::string lists;  // after the heading, before the trade pairs' "\n\n"
+        std::string asked;  // after the trade pairs' "\n\n\n"
+        bool cleared;       // the screen is left cleared
+    };
+    auto files = [](Game&) {
+        Game::write_text_file("tst.shp", {"Ship one", " indented", "\x80 rule", "not shown"});
+        Game::write_text_file("tst.trd", {"A", "", "B", "", "", "C"});
+        Game::write_text_file("tst.cfg",
+                              {"Version 3", "Command", "COMMANDS", "comma", "Comm", "CoMmAnDeR", "",
+                               std::string(80, 'x')},
+                              "short piece");
+    };
+    auto empty_files = [](Game&) {
+        for (const char* f : {"tst.shp", "tst.trd", "tst.cfg"}) Game::write_text_file(f, {});
+    };
+    auto planets = [](int count, int records) {
+        return [count, records](Game& g) {
+            g.planet_count = count;
+            g.planets = {{100, "Zero", {"zero"}},
+                         {12, "One", {"first line", "", "third line"}},
+                         {40, std::string(40, 'N'), {}},
+                         {30, "Three", {std::string(80, 'L'), "after"}},
+                         {100, "Four", {"", "", "only line"}}};
+            g.planets.resize(size_t(records));
+        };
+    };
+    const std::string four_planets = "\n Sector 12   One \nfirst line\nthird line\n\n"
+                                     "\n Sector 40   " + std::string(39, 'N') + " \n\n"
+                                     "\n Sector 30   Three \n" + std::string(79, 'L') + "\nafter\n\n"
+                                     "\n Sector 100   Four \nonly line\n\n";
+    std::string sixteen = "\n\n Busted at Ports in Sectors ";
+    for (int s = 201; s <= 216; ++s) sixteen += " " + std::to_string(s) + (s == 215 ? ",\n" : ",");
+    const std::string none = " Class 0 Ports at Sectors ";
+
+    const Case cases[] = {
+        {"no class 0 port, nothing busted, both declined", [](Game&) {}, "nn", none, "", false},
+        {"three class 0 ports, the second in an unknown sector",
+         [](Game& g) {
+             g.sector(40, {12}).port = g.add_port(0);
+             unknown_port(g, 777, 0, 0);
+             g.sector(30, {100}).port = g.add_port(0);
+         },
+         "nn", none + " 40, 0, 30,", "", false},
+        {"sixteen busted sectors, a line feed after the fifteenth",
+         [](Game& g) {
+             for (int s = 201; s <= 216; ++s) g.sector(s, {100}).port = g.add_port(8, 1);
+         },
+         "nn", none + sixteen, "", false},
+        {"a busted port in an unknown sector ends the busted list",
+         [](Game& g) {
+             g.sector(201, {100}).port = g.add_port(8, 1);
+             unknown_port(g, 300, 8, 1);
+             g.sector(202, {100}).port = g.add_port(8, 1);
+         },
+         "nn", none + "\n\n Busted at Ports in Sectors  201,", "", false},
+        {"Pl_Count 0", planets(0, 5), "yn", none, "", false},
+        {"Pl_Count 1", planets(1, 5), "yn", none, "", false},
+        {"Pl_Count 5: planets 1 to 4", planets(5, 5), "yn", none, four_planets, false},
+        {"planets asked and declined", planets(5, 5), "nn", none, "", false},
+        {"Pl_Count 5 in a file of planets 0 to 2", planets(5, 3), "yn", none,
+         "\n Sector 12   One \nfirst line\nthird line\n\n\n Sector 40   " + std::string(39, 'N') + " \n\n",
+         false},
+        {"ship pages by their end rules, commands left out of the version", files, "ny", none,
+         "\n\n\n\nShip one\n indented"
+         "\n\n\n\nA\n\nB\n"
+         "\n\n\n\nVersion 3\nComm\n\n" + std::string(79, 'x') + "\n\n\n",
+         true},
+        {"ship pages declined", files, "nn", none, "", false},
+        {"ship pages asked, no file", [](Game&) {}, "ny", none, "\n\n\n", false},
+        {"ship pages asked, empty files", empty_files, "ny", none, "\n\n\n\n\n\n\n\n\n\n\n\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::TempDir dir;
+        Game g = report_game();
+        c.setup(g);
+        g.write();
+        int known = 0;
+        for (const auto& [n, s] : g.sectors) known += !s.warps.empty();
+        const Report r = print_report(c.answers);
+        ASSERT_EQ(r.run.end, pc::script::RunEnd::ScriptUsedUp) << r.run.message;
+        EXPECT_EQ(r.paper, heading(known) + c.lists + "\n\n" + kPairs + "\n\n\n" + c.asked);
+        // The menu stays unless the version page's file cleared the screen.
+        EXPECT_EQ(surface::count(500, 0, 639, 255) == 0, c.cleared);
+    }
+}
+
+// Opens a game as navik does and prints its report on the blank screen.
+int open_and_print() {
+    navik::initialize();
+    navik::print();
+    return 0;
+}
+
+TEST(Report, APairexThatFailsAddsNothingToThePaperOrTheScreen) {
+    // Without Gamename pairex cannot tell the game; it writes its complaint
+    // on standard error and ends with 1. The game is chosen by typing its
+    // name, after gamsel is left with an empty answer.
+    fixture::TempDir dir;
+    Game g = report_game();
+    g.write();
+    pc::reset_machine();
+    navik::reset_program_state();
+    const std::string saved = pc::settings().printer;
+    pc::settings_mut().printer = "";
+    pc::script::RunOptions o;
+    o.script_text = "+1000 key Enter\n+1000 type tst\nkey Enter\n+4000 type n\n+500 type n\n";
+    o.start_time = kStart;
+    const auto run = pc::script::run_scripted(open_and_print, o);
+    pc::settings_mut().printer = saved;
+    ASSERT_EQ(run.end, pc::script::RunEnd::ProgramEnded) << run.message;
+    ASSERT_TRUE(fixture::read_file("Gamename").empty());
+    const auto paper = fixture::read_file("PRINTER.TXT");
+    EXPECT_EQ(std::string(paper.begin(), paper.end()),
+              heading(5, "Fri Mar 05 08:09:55 2027\n") + " Class 0 Ports at Sectors \n\n\n\n\n");
+    // The questions came and went (the report starts 5 s in); nothing else was drawn.
+    EXPECT_EQ(pc::video().mode, pc::VideoMode::Graphics);
+    EXPECT_EQ(surface::count_all(), 0);
+}
+
+}  // namespace
