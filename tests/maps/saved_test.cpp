@@ -416,7 +416,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
     }
 }
 
-TEST(Chooser, TheDeleteBoxAndTheListAreDrawnAndTheBoxToggles) {
+TEST(Chooser, TheDeleteBoxAndTheListAreDrawnAndTheBoxTogglesByMouseOnly) {
     Session s(uitest::small_game(), true);
     first_map();
     fixture::write_file("tst.Map", index_bytes({"one", "two"}));
@@ -435,7 +435,8 @@ TEST(Chooser, TheDeleteBoxAndTheListAreDrawnAndTheBoxToggles) {
     });
     s.machine.click(350, 539, 329);  // the box's corner counts
     s.machine.at(500, [&] { back9 = ink(541, 332, 636, 347, 9); });
-    s.machine.at(600, [] {});
+    s.machine.type(550, "\rdD");  // keys do nothing with a mouse
+    s.machine.at(700, [] {});
     run(navik::load_map);
     EXPECT_EQ(first, "one");
     EXPECT_EQ(second, "two");
@@ -446,6 +447,7 @@ TEST(Chooser, TheDeleteBoxAndTheListAreDrawnAndTheBoxToggles) {
     EXPECT_EQ(box15, box9);
     EXPECT_EQ(text15, text9);
     EXPECT_EQ(back9, text9);
+    EXPECT_EQ(ink(541, 332, 636, 347, 9), text9);
     EXPECT_STREQ(navik::Map_Name, "");  // still choosing
 }
 
