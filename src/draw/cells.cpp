@@ -2,8 +2,6 @@
 // the map can grow and which neighbouring ports trade well.
 #include "draw/cells.h"
 
-#include <cstdio>
-
 #include "data/cache.h"
 #include "data/records.h"
 #include "data/startup.h"
@@ -15,12 +13,6 @@
 
 namespace navik {
 
-namespace {
-
-void number_text(int v, char (&buf)[8]) { std::snprintf(buf, sizeof buf, "%d", v); }
-
-}  // namespace
-
 void display(const spots* Sp2, int Color) {
     const spots Sp = *Sp2;
     const int x0 = text_origin_x(Sp.X, Sp.Y);
@@ -28,12 +20,10 @@ void display(const spots* Sp2, int Color) {
     // An entry that names no loaded sector has nothing to show.
     const sec_entry* e = cache_entry(Sp.Index);
     if (e == nullptr) return;
-    char buf[8];
     if (e->Sector_no != 0) {
         int c = Color == 9 ? 9 : (green_sector(e->Sector_no) == 1 ? 10 : 15);
         sc(c);
-        number_text(e->Sector_no, buf);
-        oty(x0, y0, buf);
+        oty_number(x0, y0, e->Sector_no);
     } else {
         pc::con_write("ERROR");
     }
@@ -43,8 +33,7 @@ void display(const spots* Sp2, int Color) {
         game::port p;
         if (Ports != nullptr && game::read_port(Ports, e->Ports[0], p)) {
             sc(gold_trade(Sp.Index, p.Class) != 0 ? 13 : 2);
-            number_text(p.Class, buf);
-            oty(x0, y0 + 9, buf);
+            oty_number(x0, y0 + 9, p.Class);
         }
     }
     if (e->Planets[0] != 0) {
@@ -55,6 +44,11 @@ void display(const spots* Sp2, int Color) {
         sc(11);
         oty(x0 + 9, y0 + 9, "N");
     }
+}
+
+void display_unknown(int X, int Y, int Sector, int Color) {
+    sc(Color);
+    oty_number(text_origin_x(X, Y), text_origin_y(X, Y), Sector);
 }
 
 void connect(spots F, spots S, int Color) {

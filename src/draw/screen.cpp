@@ -2,6 +2,8 @@
 // goes through here so the mouse pointer never smears the picture.
 #include "draw/screen.h"
 
+#include <cstdio>
+
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -21,6 +23,12 @@ void oty(int X, int Y, const char* S) {
     mouse_off(1);
     if (good_x(X) && good_y(Y)) pc::outtextxy(X, Y, S);
     mouse_on(1);
+}
+
+void oty_number(int X, int Y, int n) {
+    char t[12];
+    std::snprintf(t, sizeof t, "%d", n);
+    oty(X, Y, t);
 }
 
 void clrv(int X, int Y, int X1, int Y1) {

@@ -8,6 +8,8 @@ void bs(int B);
 int good_x(int X);
 int good_y(int Y);
 void oty(int X, int Y, const char* S);
+// oty of n written in decimal, without leading zeros.
+void oty_number(int X, int Y, int n);
 void clrv(int X, int Y, int X1, int Y1);
 void sc(int C);
 int gc();

@@ -1,12 +1,9 @@
 // Growing the map around a selected sector, and the full redraw from the grid.
 #include "map/grow.h"
 
-#include <cstdio>
-
 #include "data/cache.h"
 #include "draw/cells.h"
 #include "draw/screen.h"
-#include "map/geometry.h"
 #include "map/layout.h"
 #include "map/model.h"
 
@@ -79,10 +76,7 @@ void refresh() {
                     Refresh_Sector = static_cast<int16_t>(V);
                 }
             } else {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "%d", V - 1000);
-                sc(12);
-                oty(text_origin_x(X, Y), text_origin_y(X, Y), buf);
+                display_unknown(X, Y, V - 1000, 12);
             }
         }
     }

@@ -2,12 +2,9 @@
 // warp targets near it.
 #include "map/layout.h"
 
-#include <cstdio>
-
 #include "data/cache.h"
 #include "draw/cells.h"
 #include "draw/screen.h"
-#include "map/geometry.h"
 #include "ui/command.h"
 #include "ui/mouse.h"
 
@@ -83,10 +80,7 @@ void expand_sector(const spots& E_in, int Color) {
                 display(&List[p], 10);
             } else {
                 Display[X1][Y1] = static_cast<int16_t>(W + 1000);
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "%d", W);
-                sc(12);
-                oty(text_origin_x(X1, Y1), text_origin_y(X1, Y1), buf);
+                display_unknown(X1, Y1, W, 12);
             }
         }
         spots S{kNoCacheEntry, static_cast<int16_t>(X1), static_cast<int16_t>(Y1)};

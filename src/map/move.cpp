@@ -1,7 +1,8 @@
+// Moving cells by hand, with the right button or from the keyboard, and
+// picking the sector to select next.
 #include "map/move.h"
 
 #include <climits>
-#include <cstdio>
 
 #include "data/cache.h"
 #include "draw/cells.h"
@@ -25,12 +26,6 @@ void pointer_grid_cell(int& X, int& Y) {
     int x = 0, y = 0;
     mouse_grph_posn(&x, &y);
     pointer_cell(x, y, X, Y);
-}
-
-void write_number(int X, int Y, int n) {
-    char t[8];
-    std::snprintf(t, sizeof t, "%d", n);
-    oty(text_origin_x(X, Y), text_origin_y(X, Y), t);
 }
 
 // The last cell, X-major, holding exactly value.
@@ -115,8 +110,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
                 connect(old_cell, spots{0, int16_t(WX), int16_t(WY)}, 0);
         }
         if (V > 1000) {
-            sc(12);
-            write_number(X, Y, S);
+            display_unknown(X, Y, S, 12);
         } else if (e != nullptr) {
             display(&new_cell, 10);
         }
@@ -168,8 +162,7 @@ void move_number() {
         const spots mark{int16_t(find_sector(V)), int16_t(X1), int16_t(Y1)};
         if (cache_entry(mark.Index) != nullptr) display(&mark, 9);
     } else {
-        sc(9);
-        write_number(X1, Y1, V - 1000);
+        display_unknown(X1, Y1, V - 1000, 9);
     }
 
     int Go = 1;

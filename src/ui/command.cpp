@@ -1,3 +1,5 @@
+// The selection and command loop: the selected sector's information lines
+// and notes, and the commands chosen by a click or a letter key.
 #include "ui/command.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The command menu at the top right, its click rectangles and the game's
+// status lines below it.
 #include "ui/menu.h"
 
 #include <cstdio>
@@ -34,12 +36,6 @@ constexpr MenuBox kRefresh{580, 120, 639, 140, "REFRESH", 581, 126, "R"};
 void draw_box(const MenuBox& b) { box(b.x1, b.y1, b.x2, b.y2); }
 void draw_word(const MenuBox& b) { oty(b.wx, b.wy, b.word); }
 void draw_mark(const MenuBox& b) { oty(b.wx, b.wy, b.mark); }
-
-void write_int(int x, int y, int v) {
-    char t[12];
-    std::snprintf(t, sizeof t, "%d", v);
-    oty(x, y, t);
-}
 
 // In the order the command loop tests them. PRINT's rectangle stops two
 // pixels short of its box.
@@ -102,15 +98,15 @@ void menu_display(int Sector) {
     std::snprintf(line, sizeof line, "Game : %s", Game);
     oty(500, 180, line);
     oty(500, 200, "Stardock");
-    write_int(572, 200, Stardock);
+    oty_number(572, 200, Stardock);
     if (Known < 1000) {
         oty(500, 220, "Known Sectors");
-        write_int(612, 220, Known);
+        oty_number(612, 220, Known);
     } else {
         oty(500, 220, "All Explored");
     }
     oty(500, 240, "Class 0 Ports");
-    for (int j = 0; j < 3 && Zero[j] != 0; ++j) write_int(500 + 44 * j, 255, Port_Zeros[j]);
+    for (int j = 0; j < 3 && Zero[j] != 0; ++j) oty_number(500 + 44 * j, 255, Port_Zeros[j]);
 
     mouse_on(0);
     sc(old_color);
