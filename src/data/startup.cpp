@@ -14,6 +14,7 @@
 #include "platform/command.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/format.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
@@ -162,16 +163,6 @@ int scan_sectors(int stardock_port) {
     return known;
 }
 
-// The decimal number at the start of a line, after blanks and a sign.
-int leading_number(const char* s) {
-    while (*s == ' ' || *s == '\t') ++s;
-    bool neg = false;
-    if (*s == '+' || *s == '-') neg = *s++ == '-';
-    long v = 0;
-    while (*s >= '0' && *s <= '9' && v < 100000) v = v * 10 + (*s++ - '0');
-    return int(neg ? -v : v);
-}
-
 }  // namespace
 
 void initial_screen() {
@@ -260,7 +251,8 @@ int main() {
                 clgf();
                 pc::exit_program(0);
             }
-            int n = leading_number(line);
+            // Four characters hold -999 to 9999, well inside 16 bits.
+            const int n = pc::leading_number(line, INT16_MIN, INT16_MAX);
             if (n != 0 && find_sector(n) != kNoCacheEntry) {
                 Sector = n;
                 break;

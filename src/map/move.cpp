@@ -10,6 +10,7 @@
 #include "map/geometry.h"
 #include "map/model.h"
 #include "platform/console.h"
+#include "platform/format.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -51,28 +52,11 @@ int read_number(int max_len) {
     char line[kPickLine + 1] = {};
     if (max_len > kPickLine) max_len = kPickLine;
     pc::con_getline(line, max_len);
-    return line_number(line);
+    // Held to 16 bits, the program's numbers; no sector lies near the bounds.
+    return pc::leading_number(line, INT16_MIN, INT16_MAX);
 }
 
 }  // namespace
-
-int line_number(const char* s) {
-    if (!s) return 0;
-    while (*s == ' ' || *s == '\t') ++s;
-    bool neg = false;
-    if (*s == '+' || *s == '-') neg = *s++ == '-';
-    long v = 0;
-    bool any = false;
-    for (; *s >= '0' && *s <= '9'; ++s) {
-        any = true;
-        if (v <= 100000) v = v * 10 + (*s - '0');
-    }
-    if (!any) return 0;
-    if (neg) v = -v;
-    if (v > INT16_MAX) v = INT16_MAX;
-    if (v < INT16_MIN) v = INT16_MIN;
-    return int(v);
-}
 
 void move_sector(int X1, int Y1, int X, int Y) {
     if (!in_grid(X1, Y1) || !in_grid(X, Y)) return;

@@ -1,5 +1,4 @@
-// Moving cells by hand, with the right button and from the keyboard, and
-// the typed-line number reader.
+// Moving cells by hand, with the right button and from the keyboard.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -210,19 +209,6 @@ TEST(Move, KeyboardMoveOfANumberNotOnTheMapDoesNothing) {
             for (int x = 490; x <= 639; ++x) ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
         EXPECT_STREQ(navik::check_model(), "");
     }
-}
-
-TEST(Move, LineNumber) {
-    struct Case {
-        const char* text;
-        int value;
-    };
-    const Case cases[] = {
-        {"12", 12},       {"  7", 7},      {"+15", 15},    {"-15", -15},  {"15abc", 15},
-        {"", 0},          {"abc", 0},      {"- 5", 0},     {"99999999", 32767},
-        {"-99999999", -32768}, {"\t42", 42}, {"0012", 12},
-    };
-    for (const Case& c : cases) EXPECT_EQ(navik::line_number(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace
