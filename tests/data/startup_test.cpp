@@ -62,6 +62,7 @@ TEST(Startup, ScanMessagesComeInSectorOrderAndStardockOnlyOnce) {
     g.sector(5, {3}).port = dock;
     g.sector(7, {3}).port = zero;
     g.sector(9, {3}).port = five;
+    g.sector(11, {3}).port = dock;            // a second sector holding the Stardock's port
     g.write();
 
     auto r = run(initialize_once, kDeclineThenTst);
@@ -71,15 +72,16 @@ TEST(Startup, ScanMessagesComeInSectorOrderAndStardockOnlyOnce) {
                                      " Busted at Port in Sector 5",
                                      " Class 0 Port at Sector 7",
                                      " Busted at Port in Sector 7",
-                                     " 4 Known Sectors"};
+                                     " Busted at Port in Sector 11",
+                                     " 5 Known Sectors"};
     EXPECT_EQ(text_rows(), want);
     EXPECT_EQ(navik::Stardock, 5);
     EXPECT_EQ(navik::Zero[0], zero);
     EXPECT_EQ(navik::Port_Zeros[0], 7);
     EXPECT_EQ(navik::Bust, 2);
-    EXPECT_EQ(navik::Busted_Sectors[0], 5);
+    EXPECT_EQ(navik::Busted_Sectors[0], 11);  // every sector with the port counts
     EXPECT_EQ(navik::Busted_Sectors[1], 7);
-    EXPECT_EQ(navik::Known, 4);
+    EXPECT_EQ(navik::Known, 5);
     EXPECT_EQ(g_first, 3);
     EXPECT_EQ(navik::Count, 1);
     EXPECT_EQ(navik::Sectors[0].Sector_no, 3);

@@ -75,7 +75,9 @@ TEST(Highlight, FiveShortNotesCycleOneNoteEveryPass) {
     for (int n = 1; n <= 5; ++n) g.notes[n] = "note " + std::to_string(n);
     Session s(g, true);
     std::vector<std::vector<std::string>> seen;
-    for (int pass = 0; pass < 5; ++pass)
+    // Six passes: the sixth starts again at note 1, so a cycle that wraps a
+    // step late (or early) shows the wrong notes there.
+    for (int pass = 0; pass < 6; ++pass)
         s.machine.at(1500 + 3000 * pass, [&] {
             seen.push_back({screen_line(320, 14), screen_line(330, 14), screen_line(340, 14)});
         });
@@ -87,6 +89,7 @@ TEST(Highlight, FiveShortNotesCycleOneNoteEveryPass) {
         {"note 3", "note 4", "note 5"},
         {"note 4", "note 5", "note 1"},
         {"note 5", "note 1", "note 2"},
+        {"note 1", "note 2", "note 3"},
     };
     EXPECT_EQ(seen, want);
 }
@@ -107,11 +110,14 @@ TEST(Highlight, LongNotesBreakOnTwoLines) {
     ASSERT_EQ(blank75.size(), 100u);
     // No blank among the first 81 characters: it breaks at index 80.
     std::string solid = std::string(80, 'd') + std::string(20, 'e');
+    // Blanks at index 40 and exactly at 80: it breaks at 80, the blank included.
+    std::string blank80 = std::string(40, 'f') + " " + std::string(39, 'g') + " " + std::string(19, 'h');
+    ASSERT_EQ(blank80[80], ' ');
     struct Case {
         std::string note;
         size_t cut;
     };
-    for (const Case& c : {Case{blank75, 75}, Case{solid, 80}}) {
+    for (const Case& c : {Case{blank75, 75}, Case{solid, 80}, Case{blank80, 80}}) {
         auto g = uitest::small_game();
         g.notes[1] = c.note;
         Session s(g, true);

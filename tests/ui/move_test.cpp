@@ -161,6 +161,24 @@ TEST(Move, KeyboardMoveOfCellsHoldingUnknownSectors) {
     }
 }
 
+TEST(Move, PickUnderThePointerGivesOnlyKnownSectors) {
+    struct Case {
+        int16_t cell;  // what (10, 3) holds
+        int picked;    // input_number(77)
+    };
+    const Case cases[] = {
+        {12, 12}, {1000, 1000},
+        // Unknown sectors, from the lowest value on, and empty cells.
+        {1001, 77}, {1777, 77}, {5000, 77}, {9999, 77},
+    };
+    for (const Case& c : cases) {
+        Session s(uitest::small_game(), true);
+        navik::Display[10][3] = c.cell;
+        pc::mouse_hw_set(cell_px(10, 3), cell_py(10, 3), 0);
+        EXPECT_EQ(navik::input_number(77), c.picked) << c.cell;
+    }
+}
+
 TEST(Move, KeyboardPromptShowsAlsoWhileNotesScroll) {
     for (int notes : {0, 5}) {
         SCOPED_TRACE(notes);
