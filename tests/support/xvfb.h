@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,29 +103,12 @@ inline void stop(pid_t pid) {
 class Server {
 public:
     Server() {
-        // The server picks a free display itself and writes its number to us.
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"},
-                     {});
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        for (int t = 0; t < 100 && (number.empty() || number.back() != '\n'); ++t) {
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c;
-            if (read(fds[0], &c, 1) != 1) break;
-            number += c;
+        // Servers started at the same moment by tests run side by side can
+        // race for a display; a server that cannot be reached is started again.
+        for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
+            if (attempt > 0) sleep_ms(200 * attempt);
+            start();
         }
-        close(fds[0]);
-        if (number.empty() || number.back() != '\n') {
-            stop(pid_);
-            pid_ = -1;
-            return;
-        }
-        number.pop_back();
-        display_ = ":" + number;
     }
     ~Server() { stop(pid_); }
     bool ok() const { return pid_ > 0; }
@@ -194,6 +179,48 @@ public:
     }
 
 private:
+    // The server picks a free display itself and writes its number to us;
+    // it counts as started once its socket takes a connection.
+    void start() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1024x768x24", "-nolisten", "tcp"},
+                                {});
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        for (int t = 0; t < 100 && (number.empty() || number.back() != '\n'); ++t) {
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c;
+            if (read(fds[0], &c, 1) != 1) break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty() || number.back() != '\n') {
+            stop(pid);
+            return;
+        }
+        number.pop_back();
+        if (!answers(number)) {
+            stop(pid);
+            return;
+        }
+        pid_ = pid;
+        display_ = ":" + number;
+    }
+
+    static bool answers(const std::string& number) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%s", number.c_str());
+        const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+        close(fd);
+        return ok;
+    }
+
     // Window ids as xdotool prints them, in decimal.
     static unsigned long window_id(const std::string& window) {
         return std::strtoul(window.c_str(), nullptr, 10);
