@@ -2,6 +2,7 @@
 // picking the sector to select next.
 #include "map/move.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "data/cache.h"
@@ -19,6 +20,19 @@
 namespace navik {
 
 namespace {
+
+// The keys that steer the move cursor without a mouse: an arrow, or the
+// keypad digit on it with Num Lock on.
+struct CursorStep {
+    uint16_t arrow, keypad;
+    int dx, dy;
+};
+constexpr CursorStep kCursorSteps[] = {
+    {pc::key::Down, pc::key::Kp2, 0, 1},
+    {pc::key::Up, pc::key::Kp8, 0, -1},
+    {pc::key::Right, pc::key::Kp6, 1, 0},
+    {pc::key::Left, pc::key::Kp4, -1, 0},
+};
 
 constexpr int kMoveLine = 4;   // characters of a sector number typed for a move
 constexpr int kPickLine = 24;  // characters of a sector number typed for a pick
@@ -157,25 +171,16 @@ void move_number() {
             pointer_grid_cell(X, Y);
             Go = button_state();
         } else {
-            switch (pc::bios_key_read()) {
-            case pc::key::Enter:
+            const uint16_t code = pc::bios_key_read();
+            if (code == pc::key::Enter) {
                 Go = 0;
                 clrv(490, 152, 639, 163);
-                break;
-            case pc::key::Down: case pc::key::Kp2:
-                if (++Y > 14) Y = 14;
-                break;
-            case pc::key::Up: case pc::key::Kp8:
-                if (--Y < 0) Y = 0;
-                break;
-            case pc::key::Right: case pc::key::Kp6:
-                if (++X > 14) X = 14;
-                break;
-            case pc::key::Left: case pc::key::Kp4:
-                if (--X < 0) X = 0;
-                break;
-            default:
-                break;
+            }
+            // The cursor stops at the grid's borders.
+            for (const CursorStep& k : kCursorSteps) {
+                if (code != k.arrow && code != k.keypad) continue;
+                X = std::clamp(X + k.dx, 0, kGrid - 1);
+                Y = std::clamp(Y + k.dy, 0, kGrid - 1);
             }
         }
         if (in_grid(X, Y) && Display[X][Y] == kEmptyCell && (X != X1 || Y != Y1)) {
