@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
     case pc::script::RunEnd::ScriptError:
         std::fprintf(stderr, "navik-script: script error: %s\n", r.message.c_str());
         return 2;
+    case pc::script::RunEnd::Spinning:  // the runner sets no limit on polls
+        break;
     }
     return 2;
 }

@@ -1,5 +1,6 @@
 // The scripted machine: script syntax, key names, the virtual clock, how a
-// run ends, tones, mouse input, screenshots, the fixed clock and exit.
+// run ends, tones, mouse input, screenshots, the fixed clock and exit, the
+// power-on reset, and the machine driven directly by a test.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -309,4 +310,74 @@ TEST(ResetMachine, BringsBackThePowerOnMachine) {
     EXPECT_EQ(pc::video().pixels[4][3], 0);
     EXPECT_GT(pc::dos_time(), 1000000000);  // the real clock, not the fixed start 0
     EXPECT_EQ(pc::dos_fcloseall(), 0);
+}
+
+// A test drives the machine itself: events and calls added in any order come
+// in time order (those of one time in the order added), at their virtual times.
+TEST(DrivenMachine, EventsAndCallsComeInTimeOrderAtTheirTimes) {
+    pc::script::RunOptions o;
+    o.idle_ms = 1000;
+    pc::script::Machine m(o);
+    pc::set_backend(&m);
+    std::vector<std::string> seen;
+    auto note = [&](const std::string& what) {
+        seen.push_back(what + " at " + std::to_string(pc::ticks_ms()));
+    };
+    m.at(700, [&] { note("first call"); });
+    m.key(200, pc::key_code_for_char('b'));
+    m.type(100, "a\r");
+    m.click(400, 10, 20, 2);
+    m.at(700, [&] { note("second call"); });
+    pc::script::RunEnd end = pc::script::RunEnd::ProgramEnded;
+    try {
+        int buttons = 0;
+        for (;;) {
+            pc::delay(10);
+            uint16_t code;
+            while (pc::key_pop(code)) note("key " + std::to_string(code & 0xFF));
+            if (pc::mouse_hw_buttons() != buttons) {
+                buttons = pc::mouse_hw_buttons();
+                note("buttons " + std::to_string(buttons) + " (" + std::to_string(pc::mouse_hw_x()) +
+                     ", " + std::to_string(pc::mouse_hw_y()) + ")");
+            }
+        }
+    } catch (const pc::script::EndOfRun& e) {
+        end = e.end;
+    }
+    pc::set_backend(nullptr);
+    EXPECT_EQ(end, pc::script::RunEnd::ScriptUsedUp);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "key 97 at 100", "key 13 at 100", "key 98 at 200", "buttons 2 (10, 20) at 400",
+                        "buttons 0 (10, 20) at 500", "first call at 700", "second call at 700"}));
+    EXPECT_GT(m.now_ms(), 1700u);
+    EXPECT_LT(m.now_ms(), 1720u);
+}
+
+// With a limit, a loop that polls on and on without ever waiting ends the
+// run as spinning; one that waits between its polls does not.
+TEST(DrivenMachine, ALoopThatNeverWaitsEndsAsSpinning) {
+    struct Case {
+        int (*entry)();
+        uint64_t spin_polls;
+        pc::script::RunEnd end;
+    } cases[] = {
+        {polls_forever, 5000, pc::script::RunEnd::Spinning},
+        {polls_forever, 0, pc::script::RunEnd::ScriptUsedUp},
+        {waits_like_the_command_loop, 5000, pc::script::RunEnd::ScriptUsedUp},
+    };
+    for (const Case& c : cases) {
+        pc::script::RunOptions o;
+        o.idle_ms = 4000;
+        o.spin_polls = c.spin_polls;
+        pc::script::Machine m(o);
+        pc::set_backend(&m);
+        pc::script::RunEnd end = pc::script::RunEnd::ProgramEnded;
+        try {
+            c.entry();
+        } catch (const pc::script::EndOfRun& e) {
+            end = e.end;
+        }
+        pc::set_backend(nullptr);
+        EXPECT_EQ(end, c.end) << c.spin_polls;
+    }
 }

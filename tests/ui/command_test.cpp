@@ -8,7 +8,7 @@
 
 #include "map/geometry.h"
 #include "ui/command.h"
-#include "ui_machine.h"
+#include "session.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(Highlight, FiveShortNotesCycleOneNoteEveryPass) {
         s.machine.at(1500 + 3000 * pass, [&] {
             seen.push_back({screen_line(320, 14), screen_line(330, 14), screen_line(340, 14)});
         });
-    s.machine.idle_ms = 100;
+    s.machine.set_idle_ms(100);
     ASSERT_EQ(s.run_map(100).end, End::OutOfInput);
     const std::vector<std::vector<std::string>> want = {
         {"note 1", "note 2", "note 3"},
@@ -99,7 +99,7 @@ TEST(Highlight, TwoShortNotesStayWithoutScrolling) {
     std::vector<std::string> seen;
     for (int pass = 0; pass < 3; ++pass)
         s.machine.at(1500 + 3000 * pass, [&] { seen.push_back(screen_line(320, 14)); });
-    s.machine.idle_ms = 100;
+    s.machine.set_idle_ms(100);
     ASSERT_EQ(s.run_map(100).end, End::OutOfInput);
     EXPECT_EQ(seen, (std::vector<std::string>{"first note", "first note", "first note"}));
 }
@@ -141,7 +141,7 @@ TEST(Highlight, NotesOnMoreThanThreeLinesScroll) {
         s.machine.at(1500 + 3000 * pass, [&] {
             seen.push_back({screen_line(320, 14), screen_line(330, 14), screen_line(340, 14)});
         });
-    s.machine.idle_ms = 100;
+    s.machine.set_idle_ms(100);
     ASSERT_EQ(s.run_map(100).end, End::OutOfInput);
     const std::vector<std::vector<std::string>> want = {
         {std::string(70, 'a'), std::string(11, ' ') + std::string(20, 'b'), "second note"},

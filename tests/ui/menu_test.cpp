@@ -5,7 +5,7 @@
 
 #include "draw/screen.h"
 #include "ui/menu.h"
-#include "ui_machine.h"
+#include "session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "map/geometry.h"
 #include "map/move.h"
 #include "platform/render.h"
-#include "ui_machine.h"
+#include "session.h"
 
 namespace {
 

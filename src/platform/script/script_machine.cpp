@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "platform/backend.h"
@@ -29,15 +30,17 @@
 namespace pc::script {
 namespace {
 
-enum class Kind { Key, Mouse, Down, Up, Shot };
+enum class Kind { Key, Mouse, Down, Up, Shot, Call };
 
 struct Event {
     uint64_t at = 0;
     Kind kind = Kind::Key;
     uint16_t code = 0;       // Key
     int x = 0, y = 0;        // Mouse
+    int buttons = -1;        // Mouse: the buttons held from then on, -1 as they are
     int button = 0;          // Down, Up: the button bit
     std::string file;        // Shot
+    std::function<void()> call;  // Call
     int line = 0;
 };
 
@@ -50,14 +53,9 @@ constexpr int kChildQuietMs = 50;
 constexpr uint64_t kChildStuckMs = 30000;
 // Real time one child may run on the scripted machine.
 constexpr auto kChildRealLimit = std::chrono::minutes(5);
-// A click holds the button down this long.
-constexpr uint64_t kClickMs = 100;
 // Polls in a row, with no wait between them, that take one millisecond.
 constexpr int kPollsPerMs = 16;
 
-struct EndOfRun {
-    RunEnd end;
-};
 
 std::vector<Tone> tones;
 std::vector<std::string> shots;
@@ -221,49 +219,58 @@ bool parse_script(const std::string& text, std::vector<Event>& events, std::stri
     return true;
 }
 
-class ScriptMachine final : public Backend {
-public:
-    ScriptMachine(std::vector<Event> events, const RunOptions& o)
-        : events_(std::move(events)), opt_(o) {}
+}  // namespace
+
+struct Machine::State {
+    explicit State(const RunOptions& o) : opt(o) {}
+
+    // Puts the event after those already there for its time.
+    void insert(Event e) {
+        auto it = events.begin() + static_cast<std::ptrdiff_t>(next);
+        while (it != events.end() && it->at <= e.at) ++it;
+        events.insert(it, std::move(e));
+    }
 
     // On the PC a poll takes microseconds: a loop that waits between its
     // polls lasts as long as its waits. Polls in a row without a wait cost
     // 1 ms per kPollsPerMs, so a loop that only polls still meets the next
     // event.
-    void poll() override {
+    void poll() {
         check_end();
-        if (++polls_ >= kPollsPerMs) {
-            polls_ = 0;
-            now_ += 1;
+        if (opt.spin_polls && ++spins >= opt.spin_polls) throw EndOfRun{RunEnd::Spinning};
+        if (++polls >= kPollsPerMs) {
+            polls = 0;
+            now += 1;
         }
-        advance_to(now_, true);
+        advance_to(now, true);
         check_end();
     }
 
-    void sleep_ms(uint32_t ms) override {
-        polls_ = 0;
+    void sleep_ms(uint32_t ms) {
+        waited();
         check_end();
-        advance_to(now_ + ms, false);
+        advance_to(now + ms, false);
         check_end();
     }
 
-    void wait_input() override {
-        polls_ = 0;
+    void wait_input() {
+        waited();
         check_end();
-        if (advance_to(now_, true)) return;
+        if (advance_to(now, true)) return;
         next_input();
     }
 
-    void wait_fd_or_input(int fd, int timeout_ms) override {
+    void wait_fd_or_input(int fd, int timeout_ms) {
+        waited();
         check_end();
         // Virtual time stands while a child works, so its real time is
         // bounded instead: a child that never stops talking ends the run.
         int pid = dos_child_pid();
         auto real_now = std::chrono::steady_clock::now();
-        if (pid != child_pid_) {
-            child_pid_ = pid;
-            child_since_ = real_now;
-        } else if (pid > 0 && real_now - child_since_ > kChildRealLimit) {
+        if (pid != child_pid) {
+            child_pid = pid;
+            child_since = real_now;
+        } else if (pid > 0 && real_now - child_since > kChildRealLimit) {
             throw EndOfRun{RunEnd::BudgetSpent};
         }
         // Events wait until the child has gone quiet, so that what it writes
@@ -273,34 +280,37 @@ public:
         if (wait < 0) wait = kChildQuietMs;
         int r = ::poll(&p, 1, wait);
         if (r != 0) {  // output, end of file, or a signal: the caller looks
-            quiet_polls_ = 0;
+            quiet_polls = 0;
             return;
         }
         // A child that reads gets the next event, unless typed keys are
         // still waiting for the caller to hand on. One quiet for very long
         // gets events regardless, so a stuck child cannot hang the run.
-        bool stuck = ++quiet_polls_ * static_cast<uint64_t>(kChildQuietMs) >= kChildStuckMs;
+        bool stuck = ++quiet_polls * static_cast<uint64_t>(kChildQuietMs) >= kChildStuckMs;
         if (!stuck && dos_child_pid() > 0 && !dos_child_reads_input()) return;
-        quiet_polls_ = 0;
+        quiet_polls = 0;
         if (!stuck && !key_queue_empty()) return;
-        if (!advance_to(now_, true)) next_input();
+        if (!advance_to(now, true)) next_input();
     }
 
-    uint64_t now_ms() override { return now_; }
-
-    void tone(unsigned hz) override {
-        if (hz == playing_) return;
-        if (playing_) tones.push_back({playing_, started_, now_});
-        playing_ = hz;
-        started_ = now_;
+    void tone(unsigned hz) {
+        if (hz == playing) return;
+        if (playing) tones.push_back({playing, started, now});
+        playing = hz;
+        started = now;
     }
 
     void finish() {
-        if (playing_) tones.push_back({playing_, started_, now_});
-        playing_ = 0;
+        if (playing) tones.push_back({playing, started, now});
+        playing = 0;
     }
 
-private:
+    // A wait of any kind: the polls before it were not a loop that only polls.
+    void waited() {
+        polls = 0;
+        spins = 0;
+    }
+
     uint64_t due(const Event& e) const {
         if (e.kind == Kind::Shot && !key_queue_empty()) return e.at + kShotHoldMs;
         return e.at;
@@ -311,44 +321,52 @@ private:
     // sees each one before the next. True when input was delivered.
     bool advance_to(uint64_t target, bool stop_after_input) {
         bool delivered = false;
-        while (next_ < events_.size()) {
-            const Event& e = events_[next_];
+        while (next < events.size()) {
+            const Event& e = events[next];
             uint64_t d = due(e);
             if (d > target) break;
-            if (d > now_) now_ = d;
-            ++next_;
+            if (d > now) now = d;
+            ++next;
             bool input = apply(e);
             delivered |= input;
             if (input && stop_after_input) break;
         }
-        if (target > now_) now_ = target;
+        if (target > now) now = target;
         return delivered;
     }
 
     // Jumps the clock from event to event until one delivers input.
     void next_input() {
         for (;;) {
-            if (next_ >= events_.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
-            const Event& e = events_[next_];
+            if (next >= events.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
+            const Event& e = events[next];
             uint64_t d = due(e);
-            if (d > now_) now_ = d;
-            if (now_ > opt_.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
-            ++next_;
+            if (d > now) now = d;
+            if (now > opt.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
+            ++next;
             if (apply(e)) return;
         }
     }
 
     bool apply(const Event& e) {
-        last_event_ms_ = now_;
+        last_event_ms = now;
         switch (e.kind) {
         case Kind::Key: key_push(e.code); return true;
-        case Kind::Mouse: mouse_hw_set(e.x, e.y, mouse_hw_buttons()); return true;
+        case Kind::Mouse:
+            mouse_hw_set(e.x, e.y, e.buttons < 0 ? mouse_hw_buttons() : e.buttons);
+            return true;
         case Kind::Down: mouse_hw_set_buttons(mouse_hw_buttons() | e.button); return true;
         case Kind::Up: mouse_hw_set_buttons(mouse_hw_buttons() & ~e.button); return true;
+        case Kind::Call: {
+            // The call may add events, which moves the one it stands in.
+            std::function<void()> call = e.call;
+            call();
+            return true;
+        }
         case Kind::Shot: {
             std::string path = e.file;
-            if (!path.empty() && path[0] != '/' && !opt_.shot_dir.empty())
-                path = opt_.shot_dir + "/" + path;
+            if (!path.empty() && path[0] != '/' && !opt.shot_dir.empty())
+                path = opt.shot_dir + "/" + path;
             if (screenshot_png(path.c_str())) shots.push_back(path);
             else std::fprintf(stderr, "navik-script: cannot write %s\n", path.c_str());
             return false;
@@ -358,25 +376,79 @@ private:
     }
 
     void check_end() {
-        if (now_ > opt_.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
-        if (next_ >= events_.size() && now_ > last_event_ms_ + opt_.idle_ms)
+        if (now > opt.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
+        if (next >= events.size() && now > last_event_ms + opt.idle_ms)
             throw EndOfRun{RunEnd::ScriptUsedUp};
     }
 
-    std::vector<Event> events_;
-    RunOptions opt_;
-    size_t next_ = 0;
-    uint64_t now_ = 0;
-    uint64_t last_event_ms_ = 0;
-    unsigned playing_ = 0;
-    uint64_t started_ = 0;
-    uint64_t quiet_polls_ = 0;
-    int polls_ = 0;  // polls since time last moved on
-    int child_pid_ = 0;
-    std::chrono::steady_clock::time_point child_since_{};
+    std::vector<Event> events;
+    RunOptions opt;
+    size_t next = 0;  // the first event not yet applied
+    uint64_t now = 0;
+    uint64_t last_event_ms = 0;
+    unsigned playing = 0;
+    uint64_t started = 0;
+    uint64_t quiet_polls = 0;
+    int polls = 0;        // polls since time last moved on
+    uint64_t spins = 0;   // polls since the last wait
+    int child_pid = 0;
+    std::chrono::steady_clock::time_point child_since{};
 };
 
-}  // namespace
+Machine::Machine(const RunOptions& options) : s_(std::make_unique<State>(options)) {}
+Machine::~Machine() = default;
+
+bool Machine::add_script(const std::string& text, std::string& error) {
+    std::vector<Event> parsed;
+    if (!parse_script(text, parsed, error)) return false;
+    for (Event& e : parsed) s_->insert(std::move(e));
+    return true;
+}
+
+void Machine::at(uint64_t ms, std::function<void()> call) {
+    Event e;
+    e.at = ms;
+    e.kind = Kind::Call;
+    e.call = std::move(call);
+    s_->insert(std::move(e));
+}
+
+void Machine::key(uint64_t ms, uint16_t code) {
+    Event e;
+    e.at = ms;
+    e.kind = Kind::Key;
+    e.code = code;
+    s_->insert(std::move(e));
+}
+
+void Machine::type(uint64_t ms, const std::string& text) {
+    for (char c : text) key(ms, c == '\r' ? key::Enter : key_code_for_char(c));
+}
+
+void Machine::mouse(uint64_t ms, int x, int y, int buttons) {
+    Event e;
+    e.at = ms;
+    e.kind = Kind::Mouse;
+    e.x = x;
+    e.y = y;
+    e.buttons = buttons & 7;
+    s_->insert(std::move(e));
+}
+
+void Machine::click(uint64_t ms, int x, int y, int buttons) {
+    mouse(ms, x, y, buttons);
+    mouse(ms + kClickMs, x, y, 0);
+}
+
+void Machine::set_idle_ms(uint64_t ms) { s_->opt.idle_ms = ms; }
+
+void Machine::poll() { s_->poll(); }
+void Machine::sleep_ms(uint32_t ms) { s_->sleep_ms(ms); }
+void Machine::wait_input() { s_->wait_input(); }
+void Machine::wait_fd_or_input(int fd, int timeout_ms) { s_->wait_fd_or_input(fd, timeout_ms); }
+uint64_t Machine::now_ms() { return s_->now; }
+void Machine::tone(unsigned hz) { s_->tone(hz); }
+void Machine::finish() { s_->finish(); }
 
 const std::vector<Tone>& last_run_tones() { return tones; }
 const std::vector<std::string>& last_run_shots() { return shots; }
@@ -387,6 +459,7 @@ const char* run_end_name(RunEnd end) {
     case RunEnd::ScriptUsedUp: return "script used up";
     case RunEnd::BudgetSpent: return "virtual-time budget spent";
     case RunEnd::ScriptError: return "script error";
+    case RunEnd::Spinning: return "the program polled on and on without waiting";
     }
     return "?";
 }
@@ -395,12 +468,11 @@ RunResult run_scripted(int (*entry)(), const RunOptions& options) {
     RunResult result;
     tones.clear();
     shots.clear();
-    std::vector<Event> events;
-    if (!parse_script(options.script_text, events, result.message)) {
+    Machine machine(options);
+    if (!machine.add_script(options.script_text, result.message)) {
         result.end = RunEnd::ScriptError;
         return result;
     }
-    ScriptMachine machine(std::move(events), options);
     Backend* previous = &backend();
     MouseInstall previous_mouse = mouse_hw_installed();
     set_backend(&machine);

@@ -1,12 +1,10 @@
-// A small in-process machine for the command loop: a virtual clock with a
-// timeline of input events, a fixture game opened as navik opens it, and a
+// The command loop on the shipped scripted machine: a fixture game opened as
+// navik opens it, the map run until its timeline of events is used up, and a
 // reader that turns drawn 8 x 8 text back into characters.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <string>
 
 #include "data/cache.h"
@@ -20,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/program.h"
+#include "platform/script/script_run.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
 #include "support/glyph_reader.h"
@@ -27,75 +26,9 @@
 
 namespace uitest {
 
-// Thrown by the machine when the timeline is used up and the program only
-// waits; it unwinds the run back to the test.
-struct OutOfInput {};
-// Thrown when the program polls on and on while no time passes: a loop
-// that never waits.
-struct Spinning {};
-
-class Machine final : public pc::Backend {
-public:
-    // Runs fn when the virtual clock reaches ms.
-    void at(uint64_t ms, std::function<void()> fn) {
-        auto it = events_.begin();
-        while (it != events_.end() && it->at <= ms) ++it;
-        events_.insert(it, Event{ms, std::move(fn)});
-        if (ms > last_) last_ = ms;
-    }
-    void key(uint64_t ms, uint16_t code) { at(ms, [code] { pc::key_push(code); }); }
-    void type(uint64_t ms, const std::string& text) {
-        at(ms, [text] {
-            for (char c : text) pc::key_push(c == '\r' ? pc::key::Enter : pc::key_code_for_char(c));
-        });
-    }
-    void mouse(uint64_t ms, int x, int y, int buttons) {
-        at(ms, [=] { pc::mouse_hw_set(x, y, buttons); });
-    }
-    // Press at (x, y) and release 40 ms later.
-    void click(uint64_t ms, int x, int y, int buttons = 1) {
-        mouse(ms, x, y, buttons);
-        mouse(ms + 40, x, y, 0);
-    }
-
-    // How long the program may go on waiting after the last event.
-    uint64_t idle_ms = 4000;
-
-    void poll() override {
-        if (++polls_ > 1000000) throw Spinning{};
-        apply();
-    }
-    void sleep_ms(uint32_t ms) override {
-        polls_ = 0;
-        now_ += ms;
-        apply();
-        if (events_.empty() && now_ > last_ + idle_ms) throw OutOfInput{};
-    }
-    void wait_input() override {
-        if (events_.empty()) throw OutOfInput{};
-        if (events_.front().at > now_) now_ = events_.front().at;
-        polls_ = 0;
-        apply();
-    }
-    void wait_fd_or_input(int, int) override { wait_input(); }
-    uint64_t now_ms() override { return now_; }
-    void tone(unsigned) override {}
-
-private:
-    struct Event {
-        uint64_t at;
-        std::function<void()> fn;
-    };
-    void apply() {
-        while (!events_.empty() && events_.front().at <= now_) {
-            auto fn = std::move(events_.front().fn);
-            events_.pop_front();
-            fn();
-        }
-    }
-    std::deque<Event> events_;
-    uint64_t now_ = 0, last_ = 0, polls_ = 0;
-};
+// Polls in a row with no wait that count as a loop that never waits: far
+// more than any loop of navik makes between two waits.
+constexpr uint64_t kSpinPolls = 20000;
 
 // Pixel point of the middle of a grid cell, where a click picks it.
 inline int cell_px(int X, int Y) { return 32 * X + 16 + (Y % 2 ? 16 : 0); }
@@ -122,7 +55,7 @@ inline int pixel(int x, int y) { return pc::video().pixels[y][x]; }
 // A fixture game opened in graphics mode, with or without a mouse driver.
 class Session {
 public:
-    Session(const fixture::Game& g, bool with_mouse) {
+    Session(const fixture::Game& g, bool with_mouse) : machine(options()) {
         pc::reset_machine();
         navik::reset_program_state();
         for (auto& col : navik::Display)
@@ -149,7 +82,7 @@ public:
         navik::mouse_module_reset();
     }
 
-    enum class End { MapReturned, OutOfInput, ProgramEnded, Spinning };
+    enum class End { MapReturned, OutOfInput, ProgramEnded, Spinning, BudgetSpent };
     struct Result {
         End end;
         int status;
@@ -160,18 +93,28 @@ public:
         try {
             navik::map(start);
             return {End::MapReturned, 0};
-        } catch (const OutOfInput&) {
-            return {End::OutOfInput, 0};
-        } catch (const Spinning&) {
-            return {End::Spinning, 0};
+        } catch (const pc::script::EndOfRun& e) {
+            switch (e.end) {
+            case pc::script::RunEnd::Spinning: return {End::Spinning, 0};
+            case pc::script::RunEnd::BudgetSpent: return {End::BudgetSpent, 0};
+            default: return {End::OutOfInput, 0};
+            }
         } catch (const pc::ProgramExit& e) {
             return {End::ProgramEnded, e.status};
         }
     }
 
-    Machine machine;
+    pc::script::Machine machine;
 
 private:
+    // The map waits this long after the last event before the run ends.
+    static pc::script::RunOptions options() {
+        pc::script::RunOptions o;
+        o.idle_ms = 4000;
+        o.spin_polls = kSpinPolls;
+        return o;
+    }
+
     fixture::TempDir dir_;  // created first: the game is written into it
 };
 
