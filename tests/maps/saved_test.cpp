@@ -15,7 +15,7 @@
 #include "map/model.h"
 #include "maps/saved.h"
 #include "platform/dosfile.h"
-#include "ui/ui_machine.h"
+#include "ui/session.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ template <typename Fn>
 void run(Fn fn) {
     try {
         fn();
-    } catch (const uitest::OutOfInput&) {
+    } catch (const pc::script::EndOfRun&) {
     }
 }
 
@@ -502,8 +502,8 @@ TEST(DeleteMap, RenumbersTheLaterMapsAndRewritesTheIndex) {
         std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", "kept");
         if (c.mouse) {
             s.machine.click(100, 600, 340);  // DELETE
-            s.machine.click(200, 100, 5);    // entry 0
-            keys(s, 300, c.keys);
+            s.machine.click(250, 100, 5);    // entry 0
+            keys(s, 400, c.keys);
         } else {
             keys(s, 100, c.keys);
         }
