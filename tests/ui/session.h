@@ -26,6 +26,9 @@
 
 namespace uitest {
 
+// The machine a session runs on: the shipped scripted one.
+using Machine = pc::script::Machine;
+
 // Polls in a row with no wait that count as a loop that never waits: far
 // more than any loop of navik makes between two waits.
 constexpr uint64_t kSpinPolls = 20000;

@@ -15,7 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "support/surface.h"
-#include "ui/ui_machine.h"
+#include "ui/session.h"
 #include "views/planet.h"
 #include "ui/mouse.h"
 #include "views/ship.h"
@@ -49,7 +49,7 @@ long long timed(Session& s, F fn) {
     try {
         fn();
         return (long long)s.machine.now_ms();
-    } catch (const uitest::OutOfInput&) {
+    } catch (const pc::script::EndOfRun&) {
         return -1;
     }
 }
@@ -116,7 +116,7 @@ TEST(ShipView, WithoutFilesTheScreenStaysAndEachPageWaits1000msThenAClickOrKey) 
     };
     // With a mouse: clicks at 500 and 1700 fall in the pauses after a page
     // and end none; those at 1200, 2500 and 3800 end the three pages.
-    const Case cases[] = {{"keyboard", false, 3000}, {"mouse", true, 3840}};
+    const Case cases[] = {{"keyboard", false, 3000}, {"mouse", true, 3800 + long(pc::script::kClickMs)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(uitest::small_game(), c.mouse);
@@ -150,7 +150,7 @@ TEST(ShipView, AClickHeldWhenThePageShowsEndsItOnlyByARelease1000msOn) {
     };
     // Held past the pause: the page ends on the release. Released within it:
     // the page waits for the next click, at 2000.
-    const Case cases[] = {{"released at 1500", 1500, 1500}, {"released at 300", 300, 2040}};
+    const Case cases[] = {{"released at 1500", 1500, 1500}, {"released at 300", 300, 2000 + long(pc::script::kClickMs)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(uitest::small_game(), true);
@@ -242,8 +242,9 @@ TEST(PlanetView, WithoutAPlanetFileTheMapStaysAndTheWaitStillComes) {
             s.machine.type(0, " ");
         }
         const long long at = timed(s, [] { navik::show_planet(1); });
-        EXPECT_GE(at, mouse ? 1540 : 1000);
-        EXPECT_LE(at, mouse ? 1542 : 1000);
+        const long long released = 1500 + long(pc::script::kClickMs);
+        EXPECT_GE(at, mouse ? released : 1000);
+        EXPECT_LE(at, mouse ? released + 2 : 1000);
         EXPECT_TRUE(mark_shown());
         EXPECT_EQ(read_text(35, 0, 20, 15), "");
     }
@@ -296,7 +297,7 @@ TEST(ViewCommands, PlanetOnASectorWithoutAPlanetDoesNothing) {
     s.machine.type(500, "a");
     std::string info;
     s.machine.at(1500, [&] { info = uitest::screen_line(300, 14); });
-    s.machine.idle_ms = 500;
+    s.machine.set_idle_ms(500);
     ASSERT_EQ(s.run_map(100).end, End::OutOfInput);
     EXPECT_EQ(info, "Sector : 100  Home   Port : Alpha   Class : 2");
     EXPECT_EQ(read_text(35, 0, 20, 15), "");
