@@ -355,6 +355,10 @@ TEST(Highlight, KeysWithThePointerOnAMenuBoxRunThatBox) {
         s.machine.key(500, c.key);
         EXPECT_EQ(s.run_map(100).end, c.end) << c.what;
         EXPECT_EQ(navik::Refresh_Sector, c.refresh_sector) << c.what;
+        // After REFRESH, 100 is selected again: its line to 12 is yellow.
+        if (c.end == End::OutOfInput) {
+            EXPECT_EQ(uitest::pixel(192, 148), 14) << c.what;
+        }
         // A digit that only ended the wait is not left for the next one.
         EXPECT_TRUE(pc::key_queue_empty()) << c.what;
     }
