@@ -44,27 +44,31 @@ pc::script::RunResult run(const std::string& script, int mouse) {
     return pc::script::run_scripted(navik::main, o);
 }
 
+// A command given in the first game's map, by a key or a click.
+struct Command {
+    const char* what;
+    int mouse;
+    const char* command;
+};
+
+// Past the credits into game 1, aaa; then the command, then what follows it.
+pc::script::RunResult run_command(const Command& c, const std::string& then) {
+    return run(std::string("+9000 type 1\nkey enter\n+6000 ") + c.command + "\n" + then, c.mouse);
+}
+
 TEST(GameCommand, OpensAnotherGameWithItsStartSectorAtCellFourSeven) {
-    // Game 1 is aaa; the GAME command, by key and by its box, picks game 2, bbb.
-    struct Case {
-        const char* what;
-        int mouse;
-        const char* command;
-    };
-    const Case cases[] = {
+    // The GAME command, by key and by its box, picks game 2, bbb.
+    const Command cases[] = {
         {"key g, keyboard", 0, "type g"},
         {"key G, mouse", 2, "type G"},
         {"GAME box", 2, "click left 620 70"},
         // A right click on the box runs GAME too; the new map must still grow.
         {"GAME box, right button", 2, "click right 620 70"},
     };
-    for (const Case& c : cases) {
+    for (const Command& c : cases) {
         SCOPED_TRACE(c.what);
         TwoGames games;
-        const std::string script = std::string("+9000 type 1\nkey enter\n") +
-                                   "+6000 " + c.command + "\n" +
-                                   "+1000 type 2\nkey enter\n+6000 wait 0\n";
-        auto r = run(script, c.mouse);
+        auto r = run_command(c, "+1000 type 2\nkey enter\n+6000 wait 0\n");
         ASSERT_EQ(r.end, pc::script::RunEnd::ScriptUsedUp) << r.message;
         EXPECT_STREQ(navik::Game, "bbb");
         EXPECT_EQ(navik::Display[4][7], 20);
@@ -85,22 +89,15 @@ TEST(GameCommand, OpensAnotherGameWithItsStartSectorAtCellFourSeven) {
 TEST(GameCommand, NewByAnyMeansStartsAMapWhoseStartSectorIsSelected) {
     // NEW, then start at 7: the new start sector is selected, its line to 5
     // (cell (4, 7) to (6, 7)) drawn in yellow.
-    struct Case {
-        const char* what;
-        int mouse;
-        const char* command;
-    };
-    const Case cases[] = {
+    const Command cases[] = {
         {"key n", 0, "type n"},
         {"NEW box, left button", 2, "click left 570 70"},
         {"NEW box, right button", 2, "click right 570 70"},
     };
-    for (const Case& c : cases) {
+    for (const Command& c : cases) {
         SCOPED_TRACE(c.what);
         TwoGames games;
-        auto r = run(std::string("+9000 type 1\nkey enter\n+6000 ") + c.command +
-                         "\n+1000 type 7\nkey enter\n+1000 wait 0\n",
-                     c.mouse);
+        auto r = run_command(c, "+1000 type 7\nkey enter\n+1000 wait 0\n");
         ASSERT_EQ(r.end, pc::script::RunEnd::ScriptUsedUp) << r.message;
         EXPECT_EQ(navik::Highlighted2, 7);
         EXPECT_EQ(navik::Display[6][7], 5);
