@@ -1,0 +1,143 @@
+// One fuzz target per game file: the input is that file's whole content, set
+// into the sound base game. Each reads the file directly, record by record,
+// and then runs navik over a fixed walk that reaches what reads it, and
+// pairex where it reads the file too.
+#include <cstring>
+#include <string>
+
+#include "data/cache.h"
+#include "data/records.h"
+#include "data/startup.h"
+#include "fuzz/harness.h"
+#include "fuzz/targets.h"
+#include "platform/dosfile.h"
+
+namespace fuzz {
+
+namespace {
+
+Bytes input(const uint8_t* data, size_t size) { return Bytes(data, data + size); }
+
+// The base game with one file replaced by the input.
+void put_game_with(const std::string& name, const uint8_t* data, size_t size) {
+    Files f = base_game();
+    f[name] = input(data, size);
+    put_files(f);
+}
+
+bool ends_in_field(const char* text, size_t field) { return std::memchr(text, 0, field) != nullptr; }
+
+// A known sector's cache entry holds only numbers the map can use.
+void check_cache_entry(int Sector, int Slot) {
+    const navik::sec_entry& e = navik::Sectors[Slot];
+    check(e.Sector_no == Sector, "cache slot of " + std::to_string(Sector));
+    check(ends_in_field(e.Area, sizeof e.Area), "unended Area");
+    for (int16_t w : e.Warp_to) check(w == 0 || game::valid_sector(w), "cached warp " + std::to_string(w));
+    for (int16_t v : e.Ports) check(v >= 0, "cached port " + std::to_string(v));
+    for (int16_t v : e.Planets) check(v >= 0, "cached planet " + std::to_string(v));
+    for (int16_t v : e.Notes) check(v >= 0, "cached note " + std::to_string(v));
+}
+
+void sector_file(const uint8_t* data, size_t size) {
+    put_game_with(part(".sec"), data, size);
+    pc::DosFile* f = pc::dos_fopen(part(".sec").c_str(), "rb");
+    check(f != nullptr, "sector file");
+    for (int n = -2; n <= game::kMaxSector + 2; ++n) {
+        game::sec r;
+        const bool whole = game::read_sec(f, n, r);
+        check(ends_in_field(r.Area, sizeof r.Area), "unended Area");
+        check(whole || r.Warp_to[0] == 0, "a missing record reads as known");
+    }
+    navik::reset_program_state();
+    navik::Data = f;
+    for (int s = 1; s <= game::kMaxSector; ++s) {
+        const int slot = navik::find_sector(s);
+        check(slot == game::kNone || (slot >= 0 && slot < navik::kCacheSize), "cache slot");
+        if (slot != game::kNone) check_cache_entry(s, slot);
+    }
+    check(navik::find_sector(0) == game::kNone && navik::find_sector(1001) == game::kNone, "no sector");
+    navik::Data = nullptr;
+    pc::dos_fclose(f);
+    run_pairex();
+    run_navik(walk_script("r", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+
+void port_file(const uint8_t* data, size_t size) {
+    put_game_with(part(".prt"), data, size);
+    pc::DosFile* f = pc::dos_fopen(part(".prt").c_str(), "rb");
+    check(f != nullptr, "port file");
+    for (int k = -1; k <= int(size / game::kPortBytes) + 2; ++k) {
+        game::port p;
+        game::read_port(f, k, p);
+        check(ends_in_field(p.Name, sizeof p.Name), "unended port Name");
+    }
+    pc::dos_fclose(f);
+    run_pairex();
+    run_navik(walk_script("r", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+
+void notes_file(const uint8_t* data, size_t size) {
+    put_game_with(part(".not"), data, size);
+    pc::DosFile* f = pc::dos_fopen(part(".not").c_str(), "rb");
+    check(f != nullptr, "notes file");
+    for (int n = -1; n <= int(size / game::kNoteBytes) + 2; ++n) {
+        char note[game::kNoteBytes];
+        game::read_note(f, n, note);
+        check(ends_in_field(note, sizeof note), "unended note");
+    }
+    pc::dos_fclose(f);
+    run_navik(walk_script("r", size % 2 == 1), 2);
+}
+
+void path_file(const uint8_t* data, size_t size) {
+    put_game_with(part(".pth"), data, size);
+    run_navik(walk_script("t", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+
+void planet_file(const uint8_t* data, size_t size) {
+    put_game_with(part(".plt"), data, size);
+    run_navik(walk_script("a", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+
+// The ship view's three pages: the ship, the standings and the version.
+void page_file(const char* ext, const uint8_t* data, size_t size) {
+    put_game_with(part(ext), data, size);
+    run_navik(walk_script("i", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+void ship_file(const uint8_t* data, size_t size) { page_file(".shp", data, size); }
+void standings_file(const uint8_t* data, size_t size) { page_file(".trd", data, size); }
+void version_file(const uint8_t* data, size_t size) { page_file(".cfg", data, size); }
+
+void gamename_file(const uint8_t* data, size_t size) {
+    put_game_with("Gamename", data, std::min<size_t>(size, 64));
+    for (int max_len : {game::kGameNameMax, 8}) {
+        char name[16] = "unchanged";
+        std::string text;
+        const auto r = game::read_gamename(name, max_len, &text);
+        check(text.size() <= size_t(game::kGamenameBytes), "Gamename text past 8 bytes");
+        if (r == game::Gamename::Named)
+            check(game::game_name_allowed(name, max_len) && text == name, "a refused name was taken");
+        else
+            check(std::strcmp(name, "unchanged") == 0, "the name changed without a game");
+    }
+    run_pairex();
+}
+
+}  // namespace
+
+void whole_program(const uint8_t* data, size_t size);
+
+const Target kTargets[] = {
+    {"sector", sector_file},       {"port", port_file},       {"notes", notes_file},
+    {"path", path_file},           {"planet", planet_file},   {"ship", ship_file},
+    {"standings", standings_file}, {"version", version_file}, {"gamename", gamename_file},
+    {"whole", whole_program},      {nullptr, nullptr},
+};
+
+const Target* find_target(const char* name) {
+    for (const Target* t = kTargets; t->name; ++t)
+        if (std::strcmp(t->name, name) == 0) return t;
+    return nullptr;
+}
+
+}  // namespace fuzz

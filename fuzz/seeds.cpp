@@ -1,0 +1,84 @@
+// fuzz-seeds DIR: writes a seed corpus for every fuzz target into DIR/NAME/,
+// made from demo games of a few seeds, large and small.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "demogen/universe.h"
+#include "fuzz/harness.h"
+#include "fuzz/targets.h"
+
+namespace fs = std::filesystem;
+using fuzz::Bytes;
+
+namespace {
+
+bool write_seed(const fs::path& dir, const std::string& target, const std::string& name, const Bytes& b) {
+    fs::create_directories(dir / target);
+    FILE* f = std::fopen((dir / target / name).c_str(), "wb");
+    if (!f) return false;
+    if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
+    return std::fclose(f) == 0;
+}
+
+// Whole-program scripts: clicks around the start cell, typed sector numbers
+// and command letters (the event codes of whole.cpp).
+Bytes script(int variant) {
+    Bytes s;
+    const int cells[][2] = {{4, 7}, {6, 7}, {5, 9}, {3, 5}, {5, 5}, {8, 7}};
+    const uint8_t letters[] = {17, 12, 19, 21, 13, 16, 14, 20, 22};  // r t i a n s l g m
+    for (int i = 0; i < 6; ++i) {
+        if (variant == 1) s.insert(s.end(), {1, uint8_t(i * 7 + 1), 0});
+        else s.insert(s.end(), {2, uint8_t(cells[i][0]), uint8_t(cells[i][1])});
+        s.insert(s.end(), {0, letters[(i + variant) % 9], 11, 0, 1, 0, 0});
+    }
+    s.insert(s.end(), {4, 6, 7, 9, 3, 0, 18});  // a drag, then EXIT
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz-seeds DIR\n");
+        return 2;
+    }
+    const fs::path out = fs::absolute(argv[1]);
+    const fs::path old = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "navik-seeds-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return 1;
+    bool ok = true;
+    for (int seed = 1; seed <= 4; ++seed) {
+        fs::current_path(tmpl);
+        demogen::Options o;
+        o.name = fuzz::kGame;
+        o.seed = uint64_t(seed);
+        o.small = seed % 2 == 0;
+        ok = ok && demogen::write_game(demogen::generate(o), fuzz::kGame);
+        std::map<std::string, Bytes> game;
+        for (const char* e : {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg"})
+            game[e] = fuzz::read_bytes(fuzz::part(e));
+        const Bytes gamename = fuzz::read_bytes("Gamename");
+        fs::current_path(old);
+        auto file = [&](const char* ext) { return game[ext]; };
+        const std::string id = "demo" + std::to_string(seed);
+        ok = ok && write_seed(out, "sector", id, file(".sec")) && write_seed(out, "port", id, file(".prt")) &&
+             write_seed(out, "notes", id, file(".not")) && write_seed(out, "path", id, file(".pth")) &&
+             write_seed(out, "planet", id, file(".plt")) && write_seed(out, "gamename", id, gamename);
+        ok = ok && write_seed(out, "ship", id, file(".shp")) && write_seed(out, "standings", id, file(".trd")) &&
+             write_seed(out, "version", id, file(".cfg"));
+        std::vector<std::pair<fuzz::Section, Bytes>> sections = {
+            {fuzz::kSec, file(".sec")}, {fuzz::kPrt, file(".prt")}, {fuzz::kNot, file(".not")},
+            {fuzz::kPlt, file(".plt")}, {fuzz::kPth, file(".pth")}, {fuzz::kShp, file(".shp")},
+            {fuzz::kTrd, file(".trd")}, {fuzz::kCfg, file(".cfg")}, {fuzz::kScript, script(seed % 3)},
+        };
+        const uint8_t flags = uint8_t(seed == 4 ? 4 | 2 : seed % 3);  // one seed with gamsel in reach
+        ok = ok && write_seed(out, "whole", id, fuzz::encode_sections(flags, sections));
+    }
+    fs::remove_all(tmpl);
+    if (!ok) std::fprintf(stderr, "fuzz-seeds: cannot write the seeds\n");
+    return ok ? 0 : 1;
+}
