@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/cache.h"
+#include "data/records.h"
 #include "data/startup.h"
 #include "draw/screen.h"
 #include "map/grow.h"
@@ -48,6 +49,16 @@ void load_map() {
     const size_t n = pc::dos_fread(bytes, 1, sizeof bytes, f);
     pc::dos_fclose(f);
     decode_grid(bytes, n);
+    // A damaged map file, or a short one laid over the old grid, can name a
+    // sector in two cells; the first in the rebuild's order keeps it.
+    bool placed[game::kMaxSector + 1] = {};
+    for (auto& col : Display)
+        for (int16_t& v : col) {
+            const int s = v > 1000 ? v - 1000 : v;
+            if (!game::valid_sector(s)) continue;
+            if (placed[s]) v = kEmptyCell;
+            placed[s] = true;
+        }
 
     empty_cache();
     for (spots& l : List) l.Index = int16_t(kListEnd);

@@ -313,6 +313,35 @@ TEST(LoadMap, AShortFileChangesOnlyTheLeadingCells) {
     EXPECT_STREQ(navik::check_model(), "");
 }
 
+// A sector named in two cells, by a damaged file or a short one over the
+// old grid, keeps the first cell in the rebuild's order; the later is empty.
+TEST(LoadMap, ASectorInTwoCellsKeepsOnlyTheFirst) {
+    struct Case {
+        const char* what;
+        Cells cells;
+        size_t bytes;  // of the map file
+        std::vector<std::pair<std::pair<int, int>, int>> want;
+    } cases[] = {
+        {"known twice", {{{0, 0}, 100}, {{4, 7}, 100}}, 450, {{{0, 0}, 100}, {{4, 7}, 9999}}},
+        {"as known and as unknown", {{{1, 1}, 1012}, {{6, 7}, 12}}, 450, {{{1, 1}, 12}, {{6, 7}, 9999}}},
+        {"unknown twice", {{{2, 3}, 1777}, {{9, 9}, 1777}}, 450, {{{2, 3}, 1777}, {{9, 9}, 9999}}},
+        {"short file over the old grid", {{{0, 2}, 100}}, 60, {{{0, 2}, 100}, {{4, 7}, 9999}, {{6, 7}, 12}}},
+    };
+    for (const Case& c : cases) {
+        Session s(uitest::small_game(), false);
+        first_map();
+        fixture::write_file("tst.Map", index_bytes({"twice"}));
+        Bytes b = grid_bytes(c.cells);
+        b.resize(c.bytes);
+        fixture::write_file("tst.m0", b);
+        keys(s, 100, {kEnter});
+        run(navik::load_map);
+        for (const auto& [cell, value] : c.want)
+            EXPECT_EQ(navik::Display[cell.first][cell.second], value) << c.what;
+        EXPECT_STREQ(navik::check_model(), "") << c.what;
+    }
+}
+
 TEST(LoadMap, NoIndexNoChoiceAndAMissingMapChangeNothing) {
     struct Case {
         const char* what;
