@@ -2,7 +2,9 @@
 // into the sound base game. Each reads the file directly, record by record,
 // and then runs navik over a fixed walk that reaches what reads it, and
 // pairex where it reads the file too.
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "data/cache.h"
@@ -10,6 +12,7 @@
 #include "data/startup.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
+#include "maps/files.h"
 #include "platform/dosfile.h"
 
 namespace fuzz {
@@ -108,6 +111,36 @@ void ship_file(const uint8_t* data, size_t size) { page_file(".shp", data, size)
 void standings_file(const uint8_t* data, size_t size) { page_file(".trd", data, size); }
 void version_file(const uint8_t* data, size_t size) { page_file(".cfg", data, size); }
 
+// Saved maps: the map index, and a saved map loaded through LOAD.
+Bytes index_of(std::initializer_list<const char*> descriptions) {
+    Bytes b;
+    for (const char* d : descriptions) {
+        Bytes r(navik::kDesBytes, 0);
+        std::memcpy(r.data(), d, std::min<size_t>(std::strlen(d), navik::kDesBytes - 1));
+        b.insert(b.end(), r.begin(), r.end());
+    }
+    return b;
+}
+
+void map_index_file(const uint8_t* data, size_t size) {
+    put_game_with(part(".Map"), data, size);
+    char Des[navik::kMaxMaps][navik::kDesBytes];
+    std::strcpy(navik::Game, kGame);
+    const int n = navik::read_index(Des);
+    check(n >= -1 && n <= navik::kMaxMaps, "index count " + std::to_string(n));
+    for (const auto& d : Des) check(ends_in_field(d, sizeof d), "unended description");
+    navik::reset_program_state();
+    run_navik(walk_script("ls", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+
+void map_file(const uint8_t* data, size_t size) {
+    Files f = base_game();
+    f[part(".Map")] = index_of({"the fuzzed map", "a map whose file is missing"});
+    f[part(".m0")] = input(data, size);
+    put_files(f);
+    run_navik(walk_script("l", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+
 void gamename_file(const uint8_t* data, size_t size) {
     put_game_with("Gamename", data, std::min<size_t>(size, 64));
     for (int max_len : {game::kGameNameMax, 8}) {
@@ -131,7 +164,8 @@ const Target kTargets[] = {
     {"sector", sector_file},       {"port", port_file},       {"notes", notes_file},
     {"path", path_file},           {"planet", planet_file},   {"ship", ship_file},
     {"standings", standings_file}, {"version", version_file}, {"gamename", gamename_file},
-    {"whole", whole_program},      {nullptr, nullptr},
+    {"mapindex", map_index_file},  {"mapfile", map_file},     {"whole", whole_program},
+    {nullptr, nullptr},
 };
 
 const Target* find_target(const char* name) {

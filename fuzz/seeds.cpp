@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -39,6 +40,43 @@ Bytes script(int variant) {
     return s;
 }
 
+// A map index of a few descriptions, one of them filling its record.
+Bytes map_index(int seed) {
+    Bytes b;
+    for (int k = 0; k < seed + 1; ++k) {
+        Bytes r(80, 0);
+        const std::string d = k == 2 ? std::string(80, 'D') : "saved map " + std::to_string(k);
+        std::copy(d.begin(), d.begin() + long(std::min<size_t>(d.size(), 80)), r.begin());
+        b.insert(b.end(), r.begin(), r.end());
+    }
+    return b;
+}
+
+// A saved map as SAVE writes it: the lowest known sector at (4, 7), its
+// warps beside it (unknown ones as their number plus 1000), 9999 elsewhere.
+Bytes map_grid(const demogen::Universe& u, int seed) {
+    int16_t grid[15][15];
+    for (auto& col : grid)
+        for (int16_t& c : col) c = 9999;
+    for (int s = 1; s <= 1000; ++s) {
+        if (!u.sectors[size_t(s)].known) continue;
+        grid[4][7] = int16_t(s);
+        const int cells[][2] = {{6, 7}, {5, 9}, {3, 5}, {5, 5}, {2, 7}, {3, 9}};
+        const auto& w = u.sectors[size_t(s)].warps;
+        for (size_t i = 0; i < w.size() && i < 6; ++i)
+            grid[cells[i][0]][cells[i][1]] = int16_t(u.sectors[size_t(w[i])].known ? w[i] : w[i] + 1000);
+        break;
+    }
+    Bytes b;
+    for (const auto& col : grid)
+        for (int16_t c : col) {
+            b.push_back(uint8_t(uint16_t(c) & 0xff));
+            b.push_back(uint8_t(uint16_t(c) >> 8));
+        }
+    if (seed == 3) b.resize(200);  // a short file
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +95,8 @@ int main(int argc, char** argv) {
         o.name = fuzz::kGame;
         o.seed = uint64_t(seed);
         o.small = seed % 2 == 0;
-        ok = ok && demogen::write_game(demogen::generate(o), fuzz::kGame);
+        const demogen::Universe u = demogen::generate(o);
+        ok = ok && demogen::write_game(u, fuzz::kGame);
         std::map<std::string, Bytes> game;
         for (const char* e : {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg"})
             game[e] = fuzz::read_bytes(fuzz::part(e));
@@ -70,7 +109,12 @@ int main(int argc, char** argv) {
              write_seed(out, "planet", id, file(".plt")) && write_seed(out, "gamename", id, gamename);
         ok = ok && write_seed(out, "ship", id, file(".shp")) && write_seed(out, "standings", id, file(".trd")) &&
              write_seed(out, "version", id, file(".cfg"));
+        const Bytes index = map_index(seed), grid = map_grid(u, seed);
+        ok = ok && write_seed(out, "mapindex", id, index) && write_seed(out, "mapfile", id, grid);
+        Bytes map_section{0};  // map 0
+        map_section.insert(map_section.end(), grid.begin(), grid.end());
         std::vector<std::pair<fuzz::Section, Bytes>> sections = {
+            {fuzz::kMapIndex, index}, {fuzz::kMapFile, map_section},
             {fuzz::kSec, file(".sec")}, {fuzz::kPrt, file(".prt")}, {fuzz::kNot, file(".not")},
             {fuzz::kPlt, file(".plt")}, {fuzz::kPth, file(".pth")}, {fuzz::kShp, file(".shp")},
             {fuzz::kTrd, file(".trd")}, {fuzz::kCfg, file(".cfg")}, {fuzz::kScript, script(seed % 3)},
