@@ -35,7 +35,9 @@ int find_list(int Sector) {
             List[p].Index = static_cast<int16_t>(find_sector(Sector));
             List[p].X = static_cast<int16_t>(X);
             List[p].Y = static_cast<int16_t>(Y);
-            ++L_Count;
+            // A sector without data gets the end mark itself: the caller sees
+            // it at p, and the count stays the list's.
+            if (List[p].Index != kListEnd) ++L_Count;
             return p;
         }
     }

@@ -85,6 +85,8 @@ TEST_F(MapTest, UnknownSectorsHaveNoEntryAndNoCacheIndex) {
     EXPECT_EQ(navik::List[p].Index, 9999);
     EXPECT_EQ(navik::find_list(5), 1);
     EXPECT_EQ(navik::List[2].Index, 9999);
+    EXPECT_EQ(navik::L_Count, 1);  // the end mark is not counted
+    EXPECT_MODEL_OK();
 }
 
 TEST_F(MapTest, NumbersThatAreNoSectorStandInNoCell) {
