@@ -2,6 +2,8 @@
 // the map can grow and which neighbouring ports trade well.
 #include "draw/cells.h"
 
+#include <cstring>
+
 #include "data/cache.h"
 #include "data/records.h"
 #include "data/startup.h"
@@ -12,6 +14,70 @@
 #include "ui/mouse.h"
 
 namespace navik {
+
+namespace {
+
+// What a kept_port_reads has read: an entry counts while its stamp is the
+// current pass's, so a new pass starts empty without clearing the tables.
+constexpr int kPortNumbers = 32768;
+struct Kept {
+    int depth = 0;
+    uint32_t pass = 0;
+    uint32_t sector_stamp[game::kMaxSector + 1] = {};
+    int16_t sector_port[game::kMaxSector + 1] = {};
+    uint32_t port_stamp[kPortNumbers] = {};
+    int16_t port_class[kPortNumbers] = {};
+    bool port_read[kPortNumbers] = {};
+} K;
+
+bool keeping() { return K.depth > 0; }
+
+// The first port of sector W as the sector file holds it; 0 when W is no
+// sector number or its record lies past the end of the file.
+int sector_port(int W) {
+    const bool keep = keeping() && valid_sector(W);
+    if (keep && K.sector_stamp[W] == K.pass) return K.sector_port[W];
+    game::sec s;
+    const int P = valid_sector(W) && Data != nullptr && game::read_sec(Data, W, s) ? s.Ports[0] : 0;
+    if (keep) {
+        K.sector_stamp[W] = K.pass;
+        K.sector_port[W] = static_cast<int16_t>(P);
+    }
+    return P;
+}
+
+// The class of port P; false when its record lies past the end of the port
+// file, which then has no class to show.
+bool port_class(int P, int& Class) {
+    const bool keep = keeping() && P > 0 && P < kPortNumbers;
+    if (!keep || K.port_stamp[P] != K.pass) {
+        game::port p{};
+        const bool read = Ports != nullptr && game::read_port(Ports, P, p);
+        if (!keep) {
+            Class = p.Class;
+            return read;
+        }
+        K.port_stamp[P] = K.pass;
+        K.port_class[P] = p.Class;
+        K.port_read[P] = read;
+    }
+    Class = K.port_class[P];
+    return K.port_read[P];
+}
+
+}  // namespace
+
+kept_port_reads::kept_port_reads() {
+    if (K.depth++ > 0) return;
+    ++K.pass;
+    if (K.pass == 0) {  // the stamps wrapped: start them again
+        std::memset(K.sector_stamp, 0, sizeof K.sector_stamp);
+        std::memset(K.port_stamp, 0, sizeof K.port_stamp);
+        K.pass = 1;
+    }
+}
+
+kept_port_reads::~kept_port_reads() { --K.depth; }
 
 void display(const spots* Sp2, int Color) {
     const spots Sp = *Sp2;
@@ -29,11 +95,10 @@ void display(const spots* Sp2, int Color) {
     }
     sc(Color);
     if (e->Ports[0] != 0) {
-        // A port past the end of the port file has no class to show.
-        game::port p;
-        if (Ports != nullptr && game::read_port(Ports, e->Ports[0], p)) {
-            sc(gold_trade(Sp.Index, p.Class) != 0 ? 13 : 2);
-            oty_number(x0, y0 + 9, p.Class);
+        int Class;
+        if (port_class(e->Ports[0], Class)) {
+            sc(gold_trade(Sp.Index, Class) != 0 ? 13 : 2);
+            oty_number(x0, y0 + 9, Class);
         }
     }
     if (e->Planets[0] != 0) {
@@ -90,13 +155,11 @@ int gold_trade(int From, int Class) {
         const int W = e->Warp_to[w];
         // A target past the end of the sector file, or a port past the end
         // of the port file, reads as no port: it is no partner.
-        game::sec s;
-        if (!valid_sector(W) || Data == nullptr || !game::read_sec(Data, W, s)) continue;
-        const int P = s.Ports[0];
+        const int P = sector_port(W);
         if (P == 0) continue;
-        game::port p;
-        if (Ports == nullptr || !game::read_port(Ports, P, p)) continue;
-        if (game::golden_pair(p.Class, Class)) return W;
+        int Other;
+        if (!port_class(P, Other)) continue;
+        if (game::golden_pair(Other, Class)) return W;
     }
     return 0;
 }

@@ -2,8 +2,6 @@
 // goes through here so the mouse pointer never smears the picture.
 #include "draw/screen.h"
 
-#include <cstdio>
-
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -25,10 +23,18 @@ void oty(int X, int Y, const char* S) {
     mouse_on(1);
 }
 
+// Labels are written by the hundred on every redraw, so without printf.
 void oty_number(int X, int Y, int n) {
     char t[12];
-    std::snprintf(t, sizeof t, "%d", n);
-    oty(X, Y, t);
+    char* p = t + sizeof t - 1;
+    *p = 0;
+    unsigned u = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) *--p = '-';
+    oty(X, Y, p);
 }
 
 void clrv(int X, int Y, int X1, int Y1) {

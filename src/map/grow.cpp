@@ -19,24 +19,18 @@ int add_to_list(int Sector, int Color) {
     const sec_entry* e = cache_entry(List[p].Index);
     if (e == nullptr || e->Sector_no == 0) return 0;
     const spots E = List[p];
+    const kept_port_reads ports;
     expand_sector(E, Color);
     display(&List[p], 15);
     return 1;
 }
 
 void refresh() {
+    // The grid stands still while it is redrawn and the game's files are
+    // snapshots, so lookups and port reads are made once per redraw.
+    const redraw_lookups lookups;
+    const kept_port_reads ports;
     uint8_t Green[kListSize] = {};
-    // The grid does not change while it is redrawn: where each sector stands
-    // (the last cell in column order, as find_cell gives) is looked up once.
-    int16_t Where[1001];
-    for (int16_t& w : Where) w = -1;
-    for (int X = 0; X < kGrid; ++X) {
-        for (int Y = 0; Y < kGrid; ++Y) {
-            const int v = Display[X][Y];
-            const int s = v > 1000 ? v - 1000 : v;
-            if (valid_sector(s)) Where[s] = static_cast<int16_t>(X * kGrid + Y);
-        }
-    }
     clr();
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
@@ -50,9 +44,9 @@ void refresh() {
             for (int w = 0; w < 6 && warps[w] != 0; ++w) {
                 const int W = warps[w];
                 if (!valid_sector(W)) continue;
-                if (Where[W] >= 0) {
-                    const spots S{kNoCacheEntry, static_cast<int16_t>(Where[W] / kGrid),
-                                  static_cast<int16_t>(Where[W] % kGrid)};
+                int WX, WY;
+                if (find_cell(W, WX, WY)) {
+                    const spots S{kNoCacheEntry, static_cast<int16_t>(WX), static_cast<int16_t>(WY)};
                     connect(F, S, one_way(V, W) == 1 ? 11 : 9);
                 } else {
                     const int q = find_list(V);

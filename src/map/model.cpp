@@ -20,7 +20,68 @@ int count_list() {
     return n;
 }
 
+namespace {
+
+// The tables of a redraw_lookups: for each sector number its last cell
+// (X * kGrid + Y) and its first list position, -1 for none or not yet known,
+// and the list's count as find_list last made it.
+struct Lookups {
+    int depth = 0;
+    bool made = false;
+    int16_t counted = 0;
+    int16_t cell[game::kMaxSector + 1];
+    int16_t slot[game::kMaxSector + 1];
+} R;
+
+void make_lookups() {
+    for (int16_t& c : R.cell) c = -1;
+    for (int16_t& c : R.slot) c = -1;
+    for (int X = 0; X < kGrid; ++X) {
+        for (int Y = 0; Y < kGrid; ++Y) {
+            const int v = Display[X][Y];
+            const int s = v > 1000 ? v - 1000 : v;
+            if (valid_sector(s)) R.cell[s] = static_cast<int16_t>(X * kGrid + Y);
+        }
+    }
+    R.counted = static_cast<int16_t>(count_list());
+    for (int i = 0; i < R.counted; ++i) {
+        const sec_entry* e = cache_entry(List[i].Index);
+        if (e != nullptr && valid_sector(e->Sector_no) && R.slot[e->Sector_no] < 0)
+            R.slot[e->Sector_no] = static_cast<int16_t>(i);
+    }
+    R.made = true;
+}
+
+int scan_list(int Sector);
+
+}  // namespace
+
+redraw_lookups::redraw_lookups() { ++R.depth; }
+redraw_lookups::~redraw_lookups() {
+    if (--R.depth == 0) R.made = false;
+}
+
 int find_list(int Sector) {
+    if (R.depth == 0 || !valid_sector(Sector)) return scan_list(Sector);
+    if (!R.made) make_lookups();
+    if (R.slot[Sector] >= 0) {
+        L_Count = R.counted;  // the recount every call makes
+        return R.slot[Sector];
+    }
+    const int p = scan_list(Sector);
+    R.counted = static_cast<int16_t>(count_list());
+    if (p >= 0 && p < kListSize) {
+        // An entry whose sector has no data ends the list and may be written
+        // over by the next append: only a real entry is remembered.
+        const sec_entry* e = cache_entry(List[p].Index);
+        if (e != nullptr && e->Sector_no == Sector) R.slot[Sector] = static_cast<int16_t>(p);
+    }
+    return p;
+}
+
+namespace {
+
+int scan_list(int Sector) {
     L_Count = static_cast<int16_t>(count_list());
     if (!map_value(Sector)) return kNotListed;
     for (int i = 0; i < L_Count; ++i) {
@@ -43,6 +104,8 @@ int find_list(int Sector) {
     }
     return kNotListed;
 }
+
+}  // namespace
 
 int finddisp(int Sector) {
     int r = kNoCacheEntry;
@@ -79,6 +142,14 @@ int one_way(int From, int To) {
 }
 
 bool find_cell(int value, int& X, int& Y) {
+    if (R.depth > 0 && valid_sector(value)) {
+        if (!R.made) make_lookups();
+        const int c = R.cell[value];
+        if (c < 0) return false;
+        X = c / kGrid;
+        Y = c % kGrid;
+        return true;
+    }
     // Scanning from the far end finds the last cell in column order first.
     // Redraws ask this for every warp of every cell, so eight cells are
     // compared at a time; the grid is one run of 225 numbers, X-major.

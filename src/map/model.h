@@ -48,6 +48,19 @@ int one_way(int From, int To);
 // The last cell, X-major, holding value or value + 1000; false when none.
 bool find_cell(int value, int& X, int& Y);
 
+// While one lives, find_list and find_cell answer sector numbers from
+// tables made at their first use instead of scanning the list and the grid
+// on every call: a redraw asks them for every cell and every warp. The
+// holder must leave Display as it is and let the list grow only through
+// find_list meanwhile. They nest; the tables go with the outermost.
+class redraw_lookups {
+public:
+    redraw_lookups();
+    ~redraw_lookups();
+    redraw_lookups(const redraw_lookups&) = delete;
+    redraw_lookups& operator=(const redraw_lookups&) = delete;
+};
+
 using game::valid_sector;
 
 // Checks the model's invariants; returns an empty string or a description

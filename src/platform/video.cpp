@@ -3,6 +3,8 @@
 // coordinate a program passes can reach outside the surface.
 #include "platform/video.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -58,6 +60,19 @@ inline void plot_wide(int x, int y, uint8_t c, bool wide, bool horizontal) {
         plot(x + 1, y, c);
     }
 }
+
+// Each set bit of a glyph row as a byte of ones, bit 7 (the leftmost pixel)
+// first: a row of text is then one masked 8-byte write.
+static_assert(std::endian::native == std::endian::little, "row masks are laid out little-endian");
+constexpr auto kRowMask = [] {
+    struct Table {
+        uint64_t m[256];
+    } t{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b & (0x80 >> i)) t.m[b] |= uint64_t{0xFF} << (8 * i);
+    return t;
+}();
 
 }  // namespace
 
@@ -141,6 +156,82 @@ void settextstyle(int, int, int size) {
     g_video.text_size = size < 1 ? 1 : size > 10 ? 10 : size;
 }
 
+namespace {
+
+// One walk of a line from its end with the smaller major coordinate. Clip
+// drops pixels off the screen; a line whose pixels all lie on it is walked
+// without, writing straight into the rows.
+template <bool Clip, bool Wide>
+void walk_line(int x1, int y1, int x2, int y2, uint8_t c) {
+    constexpr int W = kScreenW;
+    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    if (dx >= dy) {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int sy = y2 > y1 ? 1 : -1;
+        int err = 2 * dy - dx;
+        if (Clip) {
+            for (int x = x1, y = y1; x <= x2; ++x) {
+                plot_wide(x, y, c, Wide, true);
+                if (err > 0) {
+                    y += sy;
+                    err -= 2 * dx;
+                }
+                err += 2 * dy;
+            }
+            return;
+        }
+        uint8_t* p = &g_video.pixels[y1][x1];
+        for (int x = x1; x <= x2; ++x, ++p) {
+            p[0] = c;
+            if (Wide) {
+                p[-W] = c;
+                p[W] = c;
+            }
+            if (err > 0) {
+                p += sy * W;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+        }
+    } else {
+        if (y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int sx = x2 > x1 ? 1 : -1;
+        int err = 2 * dx - dy;
+        if (Clip) {
+            for (int y = y1, x = x1; y <= y2; ++y) {
+                plot_wide(x, y, c, Wide, false);
+                if (err > 0) {
+                    x += sx;
+                    err -= 2 * dy;
+                }
+                err += 2 * dx;
+            }
+            return;
+        }
+        uint8_t* p = &g_video.pixels[y1][x1];
+        for (int y = y1; y <= y2; ++y, p += W) {
+            p[0] = c;
+            if (Wide) {
+                p[-1] = c;
+                p[1] = c;
+            }
+            if (err > 0) {
+                p += sx;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+        }
+    }
+}
+
+}  // namespace
+
 // Bresenham with both end points. The line is always walked from its end
 // with the smaller major coordinate, so a line and its reverse give the same
 // pixels. A 3-wide line adds the neighbours across the major axis; a line at
@@ -154,8 +245,7 @@ void line(int x1, int y1, int x2, int y2) {
     x2 += g_video.vp_left;
     y1 += g_video.vp_top;
     y2 += g_video.vp_top;
-    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    if (dx == 0 && dy == 0) {
+    if (x1 == x2 && y1 == y2) {
         if (wide) {
             for (int oy = -1; oy <= 1; ++oy) {
                 for (int ox = -1; ox <= 1; ++ox) plot(x1 + ox, y1 + oy, c);
@@ -166,37 +256,14 @@ void line(int x1, int y1, int x2, int y2) {
         video_touch();
         return;
     }
-    if (dx >= dy) {
-        if (x1 > x2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int sy = y2 > y1 ? 1 : -1;
-        int err = 2 * dy - dx;
-        for (int x = x1, y = y1; x <= x2; ++x) {
-            plot_wide(x, y, c, wide, true);
-            if (err > 0) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-        }
-    } else {
-        if (y1 > y2) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int sx = x2 > x1 ? 1 : -1;
-        int err = 2 * dx - dy;
-        for (int y = y1, x = x1; y <= y2; ++y) {
-            plot_wide(x, y, c, wide, false);
-            if (err > 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-        }
-    }
+    // One clip test for the whole line: its box, widened by the extra pixels.
+    const int m = wide ? 1 : 0;
+    const bool inside = std::min(x1, x2) - m >= 0 && std::max(x1, x2) + m < kScreenW &&
+                        std::min(y1, y2) - m >= 0 && std::max(y1, y2) + m < kScreenH;
+    if (inside && wide) walk_line<false, true>(x1, y1, x2, y2, c);
+    else if (inside) walk_line<false, false>(x1, y1, x2, y2, c);
+    else if (wide) walk_line<true, true>(x1, y1, x2, y2, c);
+    else walk_line<true, false>(x1, y1, x2, y2, c);
     video_touch();
 }
 
@@ -230,9 +297,15 @@ void outtextxy(int x, int y, const char* text) {
         if (x >= 0 && y >= 0 && x + step <= kScreenW && y + step <= kScreenH) {
             // Wholly on the screen: write the set bits straight into the rows.
             if (size == 1) {
+                const uint64_t ink = 0x0101010101010101ull * c;
                 for (int row = 0; row < 8; ++row) {
+                    const uint64_t m = kRowMask.m[g[row]];
+                    if (m == 0) continue;
                     uint8_t* dst = &g_video.pixels[y + row][x];
-                    for (unsigned bits = g[row]; bits; bits &= bits - 1) dst[7 - __builtin_ctz(bits)] = c;
+                    uint64_t d;
+                    std::memcpy(&d, dst, sizeof d);
+                    d = (d & ~m) | (ink & m);
+                    std::memcpy(dst, &d, sizeof d);
                 }
                 continue;
             }

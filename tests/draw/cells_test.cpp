@@ -1,6 +1,8 @@
 // Drawing a cell and a warp line, and the green and golden colouring.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "draw/cells.h"
 #include "draw/screen.h"
 #include "platform/console.h"
@@ -215,6 +217,67 @@ TEST_F(MapTest, ConnectToItselfAndOffTheScreen) {
     navik::connect(spot(2, 2), spot(0, -1), 9);
     navik::connect(spot(20, 2), spot(2, 2), 11);
     EXPECT_EQ(surface::count_all(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using mapfix::MapTest;
+
+std::vector<uint8_t> picture() {
+    const auto& px = pc::video().pixels;
+    return std::vector<uint8_t>(&px[0][0], &px[0][0] + sizeof px);
+}
+
+// A pass that keeps its port reads draws what reading every time draws, for
+// partners, ports past the port file and sectors past the sector file; a
+// pass after the game's files were opened again reads the new files.
+TEST_F(MapTest, KeptPortReadsDrawAsFreshReadsAndEndWithTheirPass) {
+    game.sector(10, {11, 12, 900});
+    game.sectors[10].port = game.add_port(1);
+    game.sector(11, {12, 10});
+    game.sectors[11].port = game.add_port(2);
+    game.sector(12, {10, 11});
+    game.sectors[12].port = 50;  // past the end of the port file
+    game.sector(900, {10});
+    game.sectors[900].port = 1;
+    game.sector_records = 500;  // 900 lies past the end of the sector file
+    open_game();
+    place(10, 4, 7);
+    place(11, 6, 7);
+    place(12, 5, 9);
+    auto draw = [] {
+        for (int i = 0; i < 3; ++i) navik::display(&navik::List[i], 15);
+    };
+    draw();
+    const std::vector<uint8_t> fresh = picture();
+    EXPECT_TRUE(surface::text_at(149, 149, "1", 13));
+    EXPECT_TRUE(surface::text_at(213, 149, "2", 13));
+    {
+        const navik::kept_port_reads kept;
+        for (int round = 0; round < 2; ++round) {  // the second from what was kept
+            pc::cleardevice();
+            draw();
+            EXPECT_EQ(picture(), fresh) << round;
+            EXPECT_EQ(navik::gold_trade(0, 1), 11) << round;
+            EXPECT_EQ(navik::gold_trade(1, 2), 10) << round;
+            EXPECT_EQ(navik::gold_trade(2, 1), 11) << round;
+        }
+    }
+
+    // The same sectors with other classes: the next pass shows them.
+    pc::dos_fcloseall();
+    game.ports[0].cls = 3;
+    game.ports[1].cls = 6;
+    open_game();
+    const navik::kept_port_reads kept;
+    pc::cleardevice();
+    draw();
+    EXPECT_TRUE(surface::text_at(149, 149, "3", 2));
+    EXPECT_TRUE(surface::text_at(213, 149, "6", 2));
+    EXPECT_EQ(navik::gold_trade(0, 3), 0);
+    EXPECT_EQ(navik::gold_trade(2, 4), 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // pointer staying hidden after a clear of the whole screen.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "draw/screen.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -142,6 +144,22 @@ TEST_F(Screen, ClgfLeavesGraphicsModeAndDoesNothingInTextMode) {
     EXPECT_EQ(pc::con_col(), 8);
     EXPECT_EQ(pc::con_row(), 2);
     EXPECT_EQ(pc::video().generation, gen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Screen, OtyNumberWritesDecimalWithoutLeadingZerosOverTheWholeRange) {
+    const int values[] = {0, 7, 10, 1000, 9999, 32767, -1, -32768, 2147483647, -2147483647 - 1};
+    for (int v : values) {
+        pc::cleardevice();
+        navik::sc(13);
+        navik::oty_number(8, 100, v);
+        const std::string text = std::to_string(v);
+        EXPECT_TRUE(surface::text_at(8, 100, text, 13)) << v;
+        EXPECT_EQ(surface::count_all(), surface::count(8, 100, 8 + 8 * int(text.size()) - 1, 107)) << v;
+    }
 }
 
 }  // namespace

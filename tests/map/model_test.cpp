@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "map/geometry.h"
 #include "map/layout.h"
@@ -255,6 +256,106 @@ TEST_F(MapTest, CheckModelNamesEachBrokenInvariant) {
         navik::L_Count = count;
         EXPECT_MODEL_OK();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using mapfix::MapTest;
+
+struct ModelState {
+    int16_t display[navik::kGrid][navik::kGrid];
+    navik::spots list[navik::kListSize];
+    int16_t count;
+    navik::sec_entry sectors[navik::kCacheSize];
+    int16_t cached;
+    static ModelState take() {
+        ModelState m;
+        std::memcpy(m.display, navik::Display, sizeof m.display);
+        std::memcpy(m.list, navik::List, sizeof m.list);
+        std::memcpy(m.sectors, navik::Sectors, sizeof m.sectors);
+        m.count = navik::L_Count;
+        m.cached = navik::Count;
+        return m;
+    }
+    void put() const {
+        std::memcpy(navik::Display, display, sizeof display);
+        std::memcpy(navik::List, list, sizeof list);
+        std::memcpy(navik::Sectors, sectors, sizeof sectors);
+        navik::L_Count = count;
+        navik::Count = cached;
+    }
+};
+
+// With the tables of a redraw, find_list and find_cell give what the scans
+// give, call by call: the same positions, the same appends to the list (an
+// entry for a sector without data is written over by the next append) and
+// the same recount of L_Count, even a stale one.
+TEST_F(MapTest, RedrawLookupsAnswerAsTheScansCallByCall) {
+    game.sector(100, {12, 20});
+    game.sector(12, {100});
+    game.sector(20, {100});
+    game.sector(30, {100});
+    open_game();
+    place(100, 4, 7);
+    place(12, 6, 7);
+    navik::Display[8][7] = 20;    // on the grid, not listed
+    navik::Display[2][3] = 5;     // no data: its entry ends the list
+    navik::Display[9][9] = 30;    // not listed either
+    navik::Display[1][1] = 1777;  // unknown
+    navik::L_Count = 40;          // stale
+    const ModelState start = ModelState::take();
+    const int asks[] = {12, 5, 20, 5, 30, 100, 12, 13, 777, 1777, 0, -4, 9999, 30, 5, 1000};
+
+    struct Answer {
+        int list, count, X, Y;
+        bool cell;
+        std::vector<int> entries;
+    };
+    auto run = [&](bool tables) {
+        start.put();
+        std::vector<Answer> got;
+        auto ask_all = [&] {
+            for (int s : asks) {
+                Answer a{};
+                a.list = navik::find_list(s);
+                a.count = navik::L_Count;
+                a.cell = navik::find_cell(s, a.X, a.Y);
+                for (const navik::spots& e : navik::List) a.entries.insert(a.entries.end(), {e.Index, e.X, e.Y});
+                got.push_back(a);
+            }
+        };
+        if (tables) {
+            const navik::redraw_lookups lookups;
+            ask_all();
+        } else {
+            ask_all();
+        }
+        return got;
+    };
+    const std::vector<Answer> plain = run(false);
+    const std::vector<Answer> kept = run(true);
+    ASSERT_EQ(plain.size(), kept.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(asks[i]);
+        EXPECT_EQ(kept[i].list, plain[i].list);
+        EXPECT_EQ(kept[i].count, plain[i].count);
+        EXPECT_EQ(kept[i].cell, plain[i].cell);
+        if (plain[i].cell) {
+            EXPECT_EQ(kept[i].X, plain[i].X);
+            EXPECT_EQ(kept[i].Y, plain[i].Y);
+        }
+        EXPECT_EQ(kept[i].entries, plain[i].entries);
+    }
+    // The fixture does reach both appends and the written-over entry.
+    EXPECT_EQ(plain[2].list, 2);  // 20 takes the place of 5's entry
+    EXPECT_EQ(plain[4].list, 3);  // and 30 the place of its second one
+
+    // Once the tables are gone, a changed grid is seen at once.
+    navik::Display[8][7] = 9999;
+    int X, Y;
+    EXPECT_FALSE(navik::find_cell(20, X, Y));
 }
 
 }  // namespace
