@@ -9,6 +9,7 @@
 #include "machine_helpers.h"
 #include "platform/command.h"
 #include "platform/console.h"
+#include "platform/mousedrv.h"
 #include "platform/settings.h"
 #include "platform/timer.h"
 
@@ -186,6 +187,34 @@ TEST_F(Command, TypedLinesReachTheChildWithEchoAndEditing) {
     EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
     EXPECT_EQ(g_result, 0);
     EXPECT_EQ(screen(), "name? early\ngot [early]\n");
+}
+
+// The mouse as the program sees it once the command is done.
+int g_mouse[3];
+int run_command_then_look_at_the_mouse() {
+    run_command();
+    g_mouse[0] = pc::mouse_hw_x();
+    g_mouse[1] = pc::mouse_hw_y();
+    g_mouse[2] = pc::mouse_hw_buttons();
+    return 0;
+}
+
+// A child reads only keys: the mouse events queued before its line all take
+// effect, in order and at their virtual times, and the line still reaches it.
+TEST_F(Command, MouseEventsWhileTheChildWaitsKeepTheirOrderAndTimes) {
+    std::string script;
+    for (int i = 0; i < 200; ++i) script += "+10 click left " + std::to_string(i) + " 7\n";
+    script += "+500 mouse 30 40\ndown right\n+500 type hi\nkey Enter\n";
+    g_command = "child_probe echo";
+    last_ = machine::run(run_command_then_look_at_the_mouse, script);
+    EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
+    EXPECT_EQ(g_result, 0);
+    EXPECT_EQ(screen(), "name? hi\ngot [hi]\n");
+    // 200 clicks of 10 + 100 ms, then 500 and 500 ms: the line came at 23 000.
+    EXPECT_EQ(last_.virtual_ms, 23000u);
+    EXPECT_EQ(g_mouse[0], 30);
+    EXPECT_EQ(g_mouse[1], 40);
+    EXPECT_EQ(g_mouse[2], 2);
 }
 
 TEST_F(Command, ScriptRunningOutWhileTheChildWaitsEndsBoth) {

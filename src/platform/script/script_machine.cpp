@@ -47,10 +47,13 @@ struct Event {
 // A shot waits for typed keys to be read, so it shows their effect; but not
 // longer than this, in case the program never reads them.
 constexpr uint64_t kShotHoldMs = 1000;
-// Real time a quiet child gets before it counts as waiting for input.
+// How often a child is looked at while it works, in real milliseconds.
+constexpr int kChildLookMs = 1;
+// Where the system cannot tell whether a child reads, real time it must be
+// quiet before it counts as waiting for input.
 constexpr int kChildQuietMs = 50;
 // Real time after which a quiet child that does not read counts as waiting.
-constexpr uint64_t kChildStuckMs = 30000;
+constexpr auto kChildStuckAfter = std::chrono::seconds(30);
 // Real time one child may run on the scripted machine.
 constexpr auto kChildRealLimit = std::chrono::minutes(5);
 // Polls in a row, with no wait between them, that take one millisecond.
@@ -269,28 +272,53 @@ struct Machine::State {
         auto real_now = std::chrono::steady_clock::now();
         if (pid != child_pid) {
             child_pid = pid;
-            child_since = real_now;
+            child_since = quiet_since = real_now;
         } else if (pid > 0 && real_now - child_since > kChildRealLimit) {
             throw EndOfRun{RunEnd::BudgetSpent};
         }
-        // Events wait until the child has gone quiet, so that what it writes
-        // in answer to a key is on the screen before the next one comes.
-        struct pollfd p = {fd, POLLIN, 0};
-        int wait = timeout_ms < kChildQuietMs ? timeout_ms : kChildQuietMs;
-        if (wait < 0) wait = kChildQuietMs;
-        int r = ::poll(&p, 1, wait);
-        if (r != 0) {  // output, end of file, or a signal: the caller looks
-            quiet_polls = 0;
-            return;
+        // What the child wrote shows before anything else happens.
+        auto output_within = [&](int ms) {
+            struct pollfd p = {fd, POLLIN, 0};
+            if (::poll(&p, 1, ms) == 0) return false;
+            quiet_since = std::chrono::steady_clock::now();
+            return true;  // output, end of file, or a signal: the caller looks
+        };
+        if (output_within(0)) return;
+        // Events wait until the child asks for input, so that what it writes
+        // in answer to a key is on the screen before the next one comes. A
+        // child that reads has written all it meant to before asking.
+        switch (dos_child_input()) {
+        case ChildInput::None:
+        case ChildInput::Reading:
+            if (output_within(0)) return;
+            break;
+        case ChildInput::Busy:
+            // One quiet for very long gets events regardless, so a stuck
+            // child cannot hang the run.
+            if (output_within(timeout_ms == 0 ? 0 : kChildLookMs)) return;
+            if (std::chrono::steady_clock::now() - quiet_since < kChildStuckAfter) return;
+            break;
+        case ChildInput::Unknown: {
+            const int quiet = timeout_ms < 0 || timeout_ms > kChildQuietMs ? kChildQuietMs : timeout_ms;
+            if (output_within(quiet)) return;
+            break;
         }
-        // A child that reads gets the next event, unless typed keys are
-        // still waiting for the caller to hand on. One quiet for very long
-        // gets events regardless, so a stuck child cannot hang the run.
-        bool stuck = ++quiet_polls * static_cast<uint64_t>(kChildQuietMs) >= kChildStuckMs;
-        if (!stuck && dos_child_pid() > 0 && !dos_child_reads_input()) return;
-        quiet_polls = 0;
-        if (!stuck && !key_queue_empty()) return;
-        if (!advance_to(now, true)) next_input();
+        }
+        quiet_since = std::chrono::steady_clock::now();
+        // Typed keys not yet handed on go first; the caller hands them on.
+        if (!key_queue_empty()) return;
+        // The child reads only keys: the events before the next key (mouse
+        // moves and buttons, shots, calls) are applied at once on the way,
+        // each at its time, so a run's real time follows its keys.
+        while (key_queue_empty()) {
+            if (next >= events.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
+            const Event& e = events[next];
+            uint64_t d = due(e);
+            if (d > now) now = d;
+            if (now > opt.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
+            ++next;
+            apply(e);
+        }
     }
 
     void tone(unsigned hz) {
@@ -388,11 +416,11 @@ struct Machine::State {
     uint64_t last_event_ms = 0;
     unsigned playing = 0;
     uint64_t started = 0;
-    uint64_t quiet_polls = 0;
     int polls = 0;        // polls since time last moved on
     uint64_t spins = 0;   // polls since the last wait
     int child_pid = 0;
     std::chrono::steady_clock::time_point child_since{};
+    std::chrono::steady_clock::time_point quiet_since{};  // the child's last output or question
 };
 
 Machine::Machine(const RunOptions& options) : s_(std::make_unique<State>(options)) {}
