@@ -1,5 +1,6 @@
 // Speed of the machine side: the seek-and-read pairs of a map redraw on a
-// snapshot file, and a scripted run that reads a long burst of typed keys;
+// snapshot file, a scripted run that reads a long burst of typed keys, and a
+// child asking for a line while mouse events are queued before it;
 // each beside its floor.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "platform/command.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
 #include "platform/script/script_run.h"
@@ -131,5 +133,39 @@ void BM_ScriptedTypingFloor(benchmark::State& state) {
     if (Keys_Hash != h) state.SkipWithError("the scripted run read other keys");
 }
 BENCHMARK(BM_ScriptedTypingFloor);
+
+}  // namespace
+
+namespace {
+
+// A child that asks for a line while 200 clicks are queued before it; the
+// real time of a run with a child follows its keys, not its mouse events.
+constexpr int kQueuedClicks = 200;
+int Child_Status = -1;
+
+int run_echo_child() {
+    Child_Status = pc::dos_system("child_probe echo");
+    return 0;
+}
+
+void child_run(benchmark::State& state, int clicks) {
+    std::string script;
+    for (int i = 0; i < clicks; ++i) script += "click left 10 10\n";
+    script += "type hi\nkey Enter\n";
+    pc::script::RunOptions o;
+    o.script_text = script;
+    for (auto _ : state) {
+        Child_Status = -1;
+        benchmark::DoNotOptimize(pc::script::run_scripted(run_echo_child, o).virtual_ms);
+        if (Child_Status != 0) return state.SkipWithError("the child did not get its line");
+    }
+}
+
+void BM_ChildWithQueuedClicks(benchmark::State& state) { child_run(state, kQueuedClicks); }
+BENCHMARK(BM_ChildWithQueuedClicks)->Unit(benchmark::kMillisecond);
+
+// The floor: the same child given the same line, with no clicks queued.
+void BM_ChildWithQueuedClicksFloor(benchmark::State& state) { child_run(state, 0); }
+BENCHMARK(BM_ChildWithQueuedClicksFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
