@@ -147,10 +147,13 @@ void load_chooser(Slots& Des, int Len, char* Name) {
     for (;;) {
         uint16_t Key = 0;
         if (mouse_initialized != 0) {
+            // The pass's wait comes before the pointer is read, never between
+            // that read and the button's: a press that arrives with a move
+            // acts on the row it lands on.
+            pc::delay(1);
             int x = 0, y = 0;
             mouse_grph_posn(&x, &y);
             Row = y / 10;
-            pc::delay(1);
         } else {
             Key = pc::bios_key_read();
             if (Key == pc::key::Down || Key == pc::key::Kp2) ++Row;

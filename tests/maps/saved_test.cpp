@@ -414,13 +414,15 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         const char* what;
         std::vector<int> rows_y;  // pointer positions visited, the last is clicked
         int chosen;
-        int lit_at_end;           // the entry drawn in 15 when chosen, -1 none
+        int lit_at_end;           // the entry drawn in 15 just before the click, -1 none
+        int jump_y = -1;          // else the pointer jumps there as the button goes down
     };
     const Case cases[] = {
         {"the first line", {5}, 0, 0},
         {"row 2 by y / 10", {29}, 2, 2},
         {"back up to row 1", {25, 10}, 1, 1},
         {"below the list chooses entry 0, not drawn lit", {25, 200}, 0, -1},
+        {"a click that jumps onto row 2 chooses it", {5}, 2, 0, 29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -435,7 +437,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         s.machine.at(t + 40, [&] {
             for (int i = 0; i < 3; ++i) lit[i] = read_text(0, 10 * i, 5, 15);
         });
-        s.machine.click(t + 50, 100, c.rows_y.back());
+        s.machine.click(t + 50, 100, c.jump_y >= 0 ? c.jump_y : c.rows_y.back());
         run(navik::load_map);
         const char* names[] = {"one", "two", "three"};
         EXPECT_STREQ(navik::Map_Name, names[c.chosen]);
