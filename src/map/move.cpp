@@ -195,7 +195,9 @@ int input_number(int Default) {
     if (mouse_initialized) {
         int X = 0, Y = 0;
         pointer_grid_cell(X, Y);
-        if (!in_grid(X, Y) || Display[X][Y] >= 1001) return Default;
+        // Unknown sectors and empty cells, and the 0 or negative values that
+        // a loaded map file can leave in a cell, are no sector to select.
+        if (!in_grid(X, Y) || !game::valid_sector(Display[X][Y])) return Default;
         return Display[X][Y];
     }
     clrv(0, 0, 32, 8);

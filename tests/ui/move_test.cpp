@@ -170,6 +170,8 @@ TEST(Move, PickUnderThePointerGivesOnlyKnownSectors) {
         {12, 12}, {1000, 1000},
         // Unknown sectors, from the lowest value on, and empty cells.
         {1001, 77}, {1777, 77}, {5000, 77}, {9999, 77},
+        // Left so by a loaded map file: no sector, and 0 would end the map.
+        {0, 77}, {-5, 77},
     };
     for (const Case& c : cases) {
         Session s(uitest::small_game(), true);
