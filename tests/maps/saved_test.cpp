@@ -93,11 +93,18 @@ const Cells kFirstMap = {{{4, 7}, 100}, {{6, 7}, 12}, {{5, 9}, 15}, {{3, 9}, 30}
 TEST(SaveMap, TheFirstSaveCreatesTheIndexWithOneRecordAndMapZero) {
     Session s(uitest::small_game(), true);
     first_map();
-    std::string prompt;
+    std::string prompt, echo;
     s.machine.at(100, [&] { prompt = read_text(0, 0, 70, 15); });
-    s.machine.type(200, "around home\r");
+    s.machine.type(200, "around home");
+    // Echoed in the console's grey 8 x 14 cells, from column 1 of row 2.
+    s.machine.at(300, [&] {
+        const auto& v = pc::video();
+        echo = glyphs::read([&](int x, int y) { return v.pixels[y][x] == 7; }, 0, 14, 12, 14);
+    });
+    s.machine.type(400, "\r");
     run(navik::save_map);
     EXPECT_EQ(prompt, "Make up a one line description of the map, nothing to abort.");
+    EXPECT_EQ(echo, "around home");
     EXPECT_EQ(file("tst.Map"), index_bytes({"around home"}));
     EXPECT_EQ(file("tst.m0"), grid_bytes(kFirstMap));
     EXPECT_STREQ(navik::Map_Name, "around home");
