@@ -135,7 +135,7 @@ void connect(spots F, spots S, int Color) {
 }
 
 int green_sector(int Sect) {
-    if (Sect > 1000) return 0;
+    if (Sect > game::kMaxSector) return 0;
     const int i = find_sector(Sect);
     const sec_entry* e = cache_entry(i);
     if (e == nullptr) return 0;

@@ -35,7 +35,7 @@ void refresh() {
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
             const int V = Display[X][Y];
-            if (V >= 1001 || !valid_sector(V)) continue;
+            if (V > kUnknown || !valid_sector(V)) continue;
             const sec_entry* e = cache_entry(find_sector(V));
             if (e == nullptr) continue;
             int16_t warps[6];
@@ -59,10 +59,10 @@ void refresh() {
         for (int Y = 0; Y < kGrid; ++Y) {
             const int V = Display[X][Y];
             if (V >= kEmptyCell || V < 1) continue;
-            if (V <= 1000) {
+            if (V <= kUnknown) {
                 const int q = find_list(V);
                 if (q < 0 || q >= kListSize) continue;
-                if (List[q].Index >= 1001 || cache_entry(List[q].Index) == nullptr) continue;
+                if (cache_entry(List[q].Index) == nullptr) continue;
                 if (Green[q] == 1) {
                     display(&List[q], 10);
                 } else {
@@ -70,7 +70,7 @@ void refresh() {
                     Refresh_Sector = static_cast<int16_t>(V);
                 }
             } else {
-                display_unknown(X, Y, V - 1000, 12);
+                display_unknown(X, Y, V - kUnknown, 12);
             }
         }
     }

@@ -79,7 +79,7 @@ void expand_sector(const spots& E_in, int Color) {
                 Display[X1][Y1] = static_cast<int16_t>(W);
                 display(&List[p], 10);
             } else {
-                Display[X1][Y1] = static_cast<int16_t>(W + 1000);
+                Display[X1][Y1] = static_cast<int16_t>(W + kUnknown);
                 display_unknown(X1, Y1, W, 12);
             }
         }

@@ -39,7 +39,7 @@ void make_lookups() {
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
             const int v = Display[X][Y];
-            const int s = v > 1000 ? v - 1000 : v;
+            const int s = cell_sector(v);
             if (valid_sector(s)) R.cell[s] = static_cast<int16_t>(X * kGrid + Y);
         }
     }
@@ -112,7 +112,7 @@ int finddisp(int Sector) {
     if (!map_value(Sector)) return r;
     for (int X = 0; X < kGrid; ++X)
         for (int Y = 0; Y < kGrid; ++Y)
-            if (Display[X][Y] == Sector || Display[X][Y] == Sector + 1000) r = find_sector(Sector);
+            if (Display[X][Y] == Sector || Display[X][Y] == Sector + kUnknown) r = find_sector(Sector);
     return r;
 }
 
@@ -159,12 +159,12 @@ bool find_cell(int value, int& X, int& Y) {
         Y = i % kGrid;
         return true;
     };
-    if (value < -30000 || value > 30000) {  // value + 1000 must not wrap
+    if (value < -30000 || value > 30000) {  // value + kUnknown must not wrap
         for (int i = kGrid * kGrid - 1; i >= 0; --i)
-            if (cells[i] == value || cells[i] == value + 1000) return found(i);
+            if (cells[i] == value || cells[i] == value + kUnknown) return found(i);
         return false;
     }
-    const int16_t a = int16_t(value), b = int16_t(value + 1000);
+    const int16_t a = int16_t(value), b = int16_t(value + kUnknown);
     int i = kGrid * kGrid;
     while (i % 8 != 0) {
         --i;
@@ -188,12 +188,12 @@ bool find_cell(int value, int& X, int& Y) {
 const char* check_model() {
     static char msg[160];
     // Each sector number in at most one cell.
-    int seen_x[1001], seen_y[1001];
-    for (int s = 0; s <= 1000; ++s) seen_x[s] = -1, seen_y[s] = -1;
+    int seen_x[game::kMaxSector + 1], seen_y[game::kMaxSector + 1];
+    for (int s = 0; s <= game::kMaxSector; ++s) seen_x[s] = -1, seen_y[s] = -1;
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
             int v = Display[X][Y];
-            int s = v > 1000 ? v - 1000 : v;
+            const int s = cell_sector(v);
             if (!valid_sector(s)) continue;
             if (seen_x[s] >= 0) {
                 std::snprintf(msg, sizeof msg, "sector %d stands in (%d, %d) and (%d, %d)", s,
@@ -216,7 +216,7 @@ const char* check_model() {
         std::snprintf(msg, sizeof msg, "L_Count is %d, the list holds %d", L_Count, n);
         return msg;
     }
-    bool listed[1001] = {};
+    bool listed[game::kMaxSector + 1] = {};
     for (int i = 0; i < n; ++i) {
         const spots& p = List[i];
         const sec_entry* e = cache_entry(p.Index);

@@ -13,6 +13,9 @@ constexpr int kListSize = 300;
 
 // A grid cell that holds no sector.
 constexpr int kEmptyCell = game::kNone;
+// A cell of kUnknown or less holds a known sector; an unknown sector stands
+// in its cell as its number plus kUnknown.
+constexpr int kUnknown = 1000;
 // find_list's answer for a sector that stands in no cell as a known sector.
 constexpr int kNotListed = game::kNone;
 // The list ends at the first entry whose Index names no cache entry.
@@ -28,6 +31,10 @@ extern spots List[kListSize];
 extern int16_t L_Count;
 
 inline bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
+
+// The sector a cell's value names, known or unknown (no sector for an empty
+// cell: test the result with valid_sector).
+inline int cell_sector(int v) { return v > kUnknown ? v - kUnknown : v; }
 
 // Whether a lookup of the map may find n: a sector number, or the grid
 // value of an unknown one. Below 1, or an empty cell's value and above, is
@@ -45,7 +52,7 @@ int finddisp(int Sector);
 int find_warps(int Sector, int16_t* List_i, int max_out);
 int one_way(int From, int To);
 
-// The last cell, X-major, holding value or value + 1000; false when none.
+// The last cell, X-major, holding value or value + kUnknown; false when none.
 bool find_cell(int value, int& X, int& Y);
 
 // While one lives, find_list and find_cell answer sector numbers from

@@ -79,12 +79,12 @@ void move_sector(int X1, int Y1, int X, int Y) {
     const int tx = text_origin_x(X1, Y1), ty = text_origin_y(X1, Y1);
     clrv(tx, ty, tx + 25, ty + 17);
 
-    const int i = V <= 1000 ? find_sector(V) : kNoCacheEntry;
+    const int i = V <= kUnknown ? find_sector(V) : kNoCacheEntry;
     const sec_entry* e = cache_entry(i);
     const spots old_cell{int16_t(i), int16_t(X1), int16_t(Y1)};
     const spots new_cell{int16_t(i), int16_t(X), int16_t(Y)};
 
-    if (V <= 1000 && green_sector(V) == 0 && e != nullptr) {
+    if (V <= kUnknown && green_sector(V) == 0 && e != nullptr) {
         // Every warp target is on the grid: carry the sector's own lines along.
         for (int w = 0; w < 6; ++w) {
             const int W = e->Warp_to[w];
@@ -98,7 +98,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
         display(&new_cell, 15);
     } else {
         // Otherwise carry the lines of the map's sectors that warp into it.
-        const int S = V > 1000 ? V - 1000 : V;
+        const int S = cell_sector(V);
         int16_t Warp[kListSize];
         for (auto& w : Warp) w = kNoCacheEntry;
         const int n = find_warps(S, Warp, kListSize);
@@ -107,7 +107,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
             if (cell_of(cached_sector_no(Warp[k]), WX, WY))
                 connect(old_cell, spots{0, int16_t(WX), int16_t(WY)}, 0);
         }
-        if (V > 1000) {
+        if (V > kUnknown) {
             display_unknown(X, Y, S, 12);
         } else if (e != nullptr) {
             display(&new_cell, 10);
@@ -119,7 +119,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
         }
     }
 
-    if (V <= 1000) {
+    if (V <= kUnknown) {
         for (int p = 0; p < L_Count && p < kListSize; ++p) {
             if (List[p].Index == kListEnd) break;
             if (cached_sector_no(List[p].Index) == V) {
@@ -147,7 +147,7 @@ void move_number() {
         if (p != kNotListed && p >= 0 && p < kListSize) {
             X = List[p].X;
             Y = List[p].Y;
-        } else if (T < 1 || !map_value(T + 1000) || !cell_of(T + 1000, X, Y)) {
+        } else if (T < 1 || !map_value(T + kUnknown) || !cell_of(T + kUnknown, X, Y)) {
             clrv(490, 152, 639, 163);
             return;
         }
@@ -156,11 +156,11 @@ void move_number() {
 
     int X1 = X, Y1 = Y;
     const int V = Display[X1][Y1];
-    if (V <= 1000) {
+    if (V <= kUnknown) {
         const spots mark{int16_t(find_sector(V)), int16_t(X1), int16_t(Y1)};
         if (cache_entry(mark.Index) != nullptr) display(&mark, 9);
     } else {
-        display_unknown(X1, Y1, V - 1000, 9);
+        display_unknown(X1, Y1, V - kUnknown, 9);
     }
 
     int Go = 1;

@@ -54,7 +54,7 @@ void load_map() {
     bool placed[game::kMaxSector + 1] = {};
     for (auto& col : Display)
         for (int16_t& v : col) {
-            const int s = v > 1000 ? v - 1000 : v;
+            const int s = cell_sector(v);
             if (!game::valid_sector(s)) continue;
             if (placed[s]) v = kEmptyCell;
             placed[s] = true;
@@ -67,11 +67,11 @@ void load_map() {
         for (int b = 0; b < kGrid; ++b) {
             const int v = Display[a][b];
             int i = kNoCacheEntry;
-            if (v <= 1000) {
+            if (v <= kUnknown) {
                 i = find_sector(v);
-            } else if (v <= 2000) {
-                i = find_sector(v - 1000);
-                if (cache_entry(i) != nullptr) Display[a][b] = int16_t(v - 1000);  // known now
+            } else if (v <= kUnknown + game::kMaxSector) {
+                i = find_sector(v - kUnknown);
+                if (cache_entry(i) != nullptr) Display[a][b] = int16_t(v - kUnknown);  // known now
             }
             if (cache_entry(i) == nullptr) continue;
             List[n_list].Index = int16_t(i);
