@@ -28,7 +28,7 @@ constexpr int kDesMax = kDesBytes - 1;  // characters of one description
 using Slots = char[kMaxMaps][kDesBytes];
 
 // The save as asked when Name is empty.
-void save_dialogue(Slots& Des, int Len, char* Name, char* New_Des) {
+void save_dialogue(Slots& Des, int Len, bool can_add, char* Name, char* New_Des) {
     if (Map_Name[0] != '\0') {
         clrv(0, 0, 550, 20);
         sc(15);
@@ -58,6 +58,7 @@ void save_dialogue(Slots& Des, int Len, char* Name, char* New_Des) {
         pc::delay(500);
         return;
     }
+    if (!can_add) return;  // as when the index does not open to append
     std::memcpy(New_Des, Des[0], kDesBytes);
     map_file_name(Len, Name, kMapFileName);
 }
@@ -209,18 +210,21 @@ void get_name(char* Name, char* New_Des) {
     Slots Des;
     sc(15);
     int Len = read_index(Des);
+    bool can_add = true;
     if (Len < 0) {
+        if (load) return;
         // An index that is there but does not open would take a new record
-        // at its end under a number that another map may already have.
+        // at its end under a number that another map may already have: the
+        // save is asked as on an empty list and then adds nothing.
         char index[kMapFileName];
         index_name(index, sizeof index);
-        if (load || exists(index)) return;
+        can_add = !exists(index);
         Len = 0;
     }
     if (load)
         load_chooser(Des, Len, Name);
     else if (New_Des)
-        save_dialogue(Des, Len, Name, New_Des);
+        save_dialogue(Des, Len, can_add, Name, New_Des);
 }
 
 }  // namespace navik

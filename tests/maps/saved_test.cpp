@@ -168,12 +168,17 @@ TEST(SaveMap, AnIndexThatDoesNotOpenTakesNoNewMap) {
     first_map();
     std::filesystem::create_directory("TST.MAP");
     numbered_maps(1);
-    s.machine.type(100, "another\r");
+    std::string prompt;
+    s.machine.at(100, [&] { prompt = read_text(0, 0, 70, 15); });
+    s.machine.type(200, "next\r");
     run(navik::save_map);
     EXPECT_EQ(file("tst.m0"), numbered(0));
     EXPECT_FALSE(exists("tst.m1"));
     EXPECT_TRUE(std::filesystem::is_empty("TST.MAP"));
     EXPECT_STREQ(navik::Map_Name, "");
+    // Asked as on an empty list, so that the description typed is taken by
+    // the prompt and not by the command loop (where "n" is NEW).
+    EXPECT_EQ(prompt, "Make up a one line description of the map, nothing to abort.");
 }
 
 TEST(SaveMap, TheQuestionAndTheAbortMessageAreShown) {
