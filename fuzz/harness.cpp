@@ -61,8 +61,8 @@ std::string part(const char* ext) { return std::string(kGame) + ext; }
 Bytes read_bytes(const std::string& name) {
     Bytes out;
     if (FILE* f = std::fopen(name.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) out.push_back(uint8_t(c));
+        uint8_t buf[16384];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
         std::fclose(f);
     }
     return out;

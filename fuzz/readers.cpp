@@ -99,17 +99,44 @@ void path_file(const uint8_t* data, size_t size) {
 
 void planet_file(const uint8_t* data, size_t size) {
     put_game_with(part(".plt"), data, size);
+    pc::DosFile* f = pc::dos_fopen(part(".plt").c_str(), "rb");
+    check(f != nullptr, "planet file");
+    const int last = int(size / game::kPlanetBytes) + 2;
+    for (int Pl : {-32768, -1, 0, 32767, last}) {
+        game::planet p;
+        game::read_planet(f, int16_t(Pl), p);
+    }
+    for (int Pl = 0; Pl <= last; ++Pl) {
+        game::planet p;
+        const bool whole = game::read_planet(f, int16_t(Pl), p);
+        check(ends_in_field(p.Name, sizeof p.Name), "unended planet Name");
+        for (const auto& line : p.Line) check(ends_in_field(line, sizeof line), "unended planet line");
+        check(whole || (p.Sector == 0 && p.Name[0] == 0), "a missing planet record reads as one");
+    }
+    pc::dos_fclose(f);
     run_navik(walk_script("a", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }
 
 // The ship view's three pages: the ship, the standings and the version.
-void page_file(const char* ext, const uint8_t* data, size_t size) {
+void page_file(const char* ext, game::TextKind kind, const uint8_t* data, size_t size) {
     put_game_with(part(ext), data, size);
+    pc::DosFile* f = pc::dos_fopen(part(ext).c_str(), "rb");
+    check(f != nullptr, "page file");
+    game::TextLines lines(f, kind);
+    char line[game::kTextRecordBytes];
+    size_t n = 0;
+    while (lines.next(line)) {
+        check(ends_in_field(line, sizeof line), "unended page line");
+        check(++n <= size / game::kTextRecordBytes, "more lines than whole records");
+    }
+    pc::dos_fclose(f);
     run_navik(walk_script("i", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }
-void ship_file(const uint8_t* data, size_t size) { page_file(".shp", data, size); }
-void standings_file(const uint8_t* data, size_t size) { page_file(".trd", data, size); }
-void version_file(const uint8_t* data, size_t size) { page_file(".cfg", data, size); }
+void ship_file(const uint8_t* data, size_t size) { page_file(".shp", game::TextKind::Ship, data, size); }
+void standings_file(const uint8_t* data, size_t size) {
+    page_file(".trd", game::TextKind::Standings, data, size);
+}
+void version_file(const uint8_t* data, size_t size) { page_file(".cfg", game::TextKind::Version, data, size); }
 
 // Saved maps: the map index, and a saved map loaded through LOAD.
 Bytes index_of(std::initializer_list<const char*> descriptions) {
