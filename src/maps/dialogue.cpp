@@ -141,6 +141,9 @@ void load_chooser(Slots& Des, int Len, char* Name) {
     sc(15);
     oty(0, 0, Des[0]);
     mouse_on(0);
+    // The click on the LOAD box is still held as the list appears: it would
+    // choose whatever entry stands at the box's height.
+    while (button_state() != 0) pc::delay(1);
 
     int Lit = 0, Row = 0;
     bool Delete = false;

@@ -428,6 +428,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         int chosen;
         int lit_at_end;           // the entry drawn in 15 just before the click, -1 none
         int jump_y = -1;          // else the pointer jumps there as the button goes down
+        bool held = false;        // the button of the LOAD box's click is still down
     };
     const Case cases[] = {
         {"the first line", {5}, 0, 0},
@@ -435,6 +436,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         {"back up to row 1", {25, 10}, 1, 1},
         {"below the list chooses entry 0, not drawn lit", {25, 200}, 0, -1},
         {"a click that jumps onto row 2 chooses it", {5}, 2, 0, 29},
+        {"the LOAD box's click, still held, chooses nothing", {15}, 1, 1, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,6 +444,10 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         first_map();
         fixture::write_file("tst.Map", index_bytes({"one", "two", "three"}));
         numbered_maps(3);
+        if (c.held) {
+            pc::mouse_hw_set(570, 40, 1);
+            s.machine.mouse(80, 570, 40, 0);
+        }
         uint64_t t = 100;
         for (int y : c.rows_y) s.machine.mouse(t += 50, 100, y, 0);
         s.machine.type(t + 10, "\r");  // keys do nothing here
