@@ -170,14 +170,16 @@ WriteHook write_hook = nullptr;
 bool step_allowed(WriteStep step) { return write_hook == nullptr || write_hook(step); }
 
 // A fresh name in the folder for the new content; O_EXCL makes it ours.
-int create_temp(std::string& tmp) {
+// A new file in folder ("" for the current one) whose name no other file has.
+int create_temp(const std::string& folder, std::string& tmp) {
     static unsigned serial = 0;
     for (int tries = 0; tries < 100; ++tries) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "~nvk%05u.%03u", unsigned(::getpid()) % 100000u, serial++ % 1000u);
-        int fd = ::open(buf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const std::string path = folder + buf;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) {
-            tmp = buf;
+            tmp = path;
             return fd;
         }
         if (errno != EEXIST) return -1;
@@ -197,8 +199,8 @@ bool write_fd(int fd, const uint8_t* data, size_t size) {
 }
 
 // Makes a finished rename last: the folder's entry is flushed too.
-void flush_folder() {
-    int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void flush_folder(const std::string& folder) {
+    int d = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) return;
     ::fsync(d);
     ::close(d);
@@ -212,27 +214,46 @@ DosFile* dos_fopen_plain(const char* name) { return open_file(name, "rb", true);
 
 void dos_set_write_hook(WriteHook hook) { write_hook = hook; }
 
-bool dos_write_whole(const char* name, const void* data, size_t size) {
-    if (!dos_name_allowed(name) || (size > 0 && data == nullptr)) return false;
-    std::string real;
-    if (!resolve(name, real)) real = name;
+namespace {
+
+// The whole-file write itself: target (a path whose folder is folder, "" or
+// ending in '/') is replaced by a new file made in the same folder.
+bool write_whole_in(const std::string& folder, const std::string& target, const void* data, size_t size) {
     struct stat st;
     // A folder at the name would take the rename as a move into it.
-    if (::lstat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
 
     std::string tmp;
-    int fd = step_allowed(WriteStep::Create) ? create_temp(tmp) : -1;
+    int fd = step_allowed(WriteStep::Create) ? create_temp(folder, tmp) : -1;
     if (fd < 0) return false;
     bool ok = step_allowed(WriteStep::Write) && write_fd(fd, static_cast<const uint8_t*>(data), size);
     ok = ok && step_allowed(WriteStep::Flush) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && step_allowed(WriteStep::Rename) && ::rename(tmp.c_str(), real.c_str()) == 0;
+    ok = ok && step_allowed(WriteStep::Rename) && ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
         return false;
     }
-    flush_folder();
+    flush_folder(folder);
     return true;
+}
+
+}  // namespace
+
+bool dos_write_whole(const char* name, const void* data, size_t size) {
+    if (!dos_name_allowed(name) || (size > 0 && data == nullptr)) return false;
+    std::string real;
+    if (!resolve(name, real)) real = name;
+    return write_whole_in("", real, data, size);
+}
+
+bool write_whole_path(const char* path, const void* data, size_t size) {
+    if (!path || !*path || (size > 0 && data == nullptr)) return false;
+    const std::string target = path;
+    const size_t slash = target.rfind('/');
+    if (slash == target.size() - 1) return false;
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    return write_whole_in(folder, target, data, size);
 }
 
 size_t dos_fread(void* buf, size_t size, size_t count, DosFile* f) {

@@ -33,7 +33,11 @@ DosFile* dos_fopen_plain(const char* name);
 // place (the old file, if any, is then untouched).
 bool dos_write_whole(const char* name, const void* data, size_t size);
 
-// Tests: called before each step of dos_write_whole; false makes the step
+// The same for a host path outside the DOS names, such as a screenshot in a
+// folder of its own: the new file is made in the path's folder.
+bool write_whole_path(const char* path, const void* data, size_t size);
+
+// Tests: called before each step of dos_write_whole and write_whole_path; false makes the step
 // fail as a full disk or a refused rename would. nullptr removes the hook.
 enum class WriteStep { Create, Write, Flush, Rename };
 using WriteHook = bool (*)(WriteStep step);

@@ -3,18 +3,24 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dosfile.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/render.h"
 #include "platform/script/script_run.h"
 #include "platform/video.h"
+#include "support/game_fixture.h"
 
 namespace {
 
@@ -154,6 +160,29 @@ TEST_F(RenderTest, PngReadsBackAsWrittenAndBadPathsFail) {
     EXPECT_FALSE(pc::write_png("no-such-folder/x.png", rgb.data(), 7, 3));
     EXPECT_FALSE(pc::write_png(path.c_str(), rgb.data(), 0, 3));
     EXPECT_FALSE(pc::screenshot_png("no-such-folder/x.png"));
+}
+
+// A picture in a folder of its own is written whole: a link at its name is
+// replaced, not written through, and a failed write leaves the old picture.
+TEST_F(RenderTest, PngReplacesALinkAndAFailedWriteKeepsTheOldPicture) {
+    fixture::TempDir dir;
+    std::vector<uint8_t> rgb(4 * 2 * 3, 200);
+    ASSERT_EQ(mkdir("shots", 0755), 0);
+    fixture::write_file("outside.txt", {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink("../outside.txt", "shots/a.png"), 0);
+    ASSERT_TRUE(pc::write_png("shots/a.png", rgb.data(), 4, 2));
+    EXPECT_EQ(fixture::read_file("outside.txt"), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    struct stat st;
+    ASSERT_EQ(lstat("shots/a.png", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    const std::vector<uint8_t> first = fixture::read_file("shots/a.png");
+
+    pc::dos_set_write_hook([](pc::WriteStep step) { return step != pc::WriteStep::Rename; });
+    std::vector<uint8_t> other(4 * 2 * 3, 7);
+    EXPECT_FALSE(pc::write_png("shots/a.png", other.data(), 4, 2));
+    pc::dos_set_write_hook(nullptr);
+    EXPECT_EQ(fixture::read_file("shots/a.png"), first);
+    EXPECT_EQ(std::filesystem::directory_iterator("shots")->path().filename(), "a.png");  // no leftover
 }
 
 // A drawing with every colour in both line widths, text at both sizes, a box,
