@@ -11,27 +11,12 @@
 #include <vector>
 
 #include "platform/video.h"
+#include "support/temp_dir.h"
 
 namespace bench {
 
 // A folder of our own for a benchmark's files, current while it lives.
-struct BenchDir {
-    BenchDir() {
-        path = (std::filesystem::temp_directory_path() / "navik-bench-XXXXXX").string();
-        old = std::filesystem::current_path();
-        if (!mkdtemp(path.data())) std::abort();
-        std::filesystem::current_path(path);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(old);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-    std::string path;
-    std::filesystem::path old;
-};
+using BenchDir = scratch::TempDir;
 
 inline void write_bytes(const char* name, const std::vector<uint8_t>& b) {
     FILE* f = std::fopen(name, "wb");

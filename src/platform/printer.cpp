@@ -19,7 +19,7 @@ namespace pc {
 
 std::string printer_path() {
     const std::string& p = settings().printer;
-    return p.empty() ? std::string("PRINTER.TXT") : p;
+    return p.empty() ? std::string(kDefaultPrinter) : p;
 }
 
 void prn_write(const char* data, size_t n) {

@@ -7,11 +7,7 @@
 namespace pc {
 namespace {
 
-Settings current = [] {
-    Settings s;
-    s.printer = "PRINTER.TXT";
-    return s;
-}();
+Settings current;
 
 const char* env(const char* name) {
     const char* v = std::getenv(name);
@@ -25,7 +21,6 @@ Settings& settings_mut() { return current; }
 
 void settings_load_from_env() {
     Settings s;
-    s.printer = "PRINTER.TXT";
     if (const char* v = env("NAVIK_PRINTER")) s.printer = v;
     if (const char* v = env("NAVIK_MOUSE")) {
         if (v[0] >= '0' && v[0] <= '2' && v[1] == 0) s.mouse = v[0] - '0';

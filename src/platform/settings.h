@@ -4,8 +4,11 @@
 
 namespace pc {
 
+// The printer file when no setting names one, in the current folder.
+constexpr const char* kDefaultPrinter = "PRINTER.TXT";
+
 struct Settings {
-    std::string printer;     // NAVIK_PRINTER: the printer file; default "PRINTER.TXT"
+    std::string printer = kDefaultPrinter;  // NAVIK_PRINTER: the printer file
     int mouse = 2;           // NAVIK_MOUSE: 0 none, 1 vector at an iret byte, 2 driver
     bool aspect_4_3 = true;  // NAVIK_ASPECT: "4:3" (default) or "1:1"
     int scale = 2;           // NAVIK_SCALE: initial window scale, 1 to 4

@@ -18,9 +18,6 @@ namespace {
 
 int prev_cursor_state = 0;
 int low_resolution = 0;
-// Stands for the BIOS video-mode byte; only the Hercules case writes it.
-uint8_t bios_video_area = 0;
-
 void call(int ax, int& bx, int& cx, int& dx, int& ax_out) {
     int m1 = ax, m2 = bx, m3 = cx, m4 = dx;
     mouse(&m1, &m2, &m3, &m4);
@@ -60,7 +57,6 @@ int low_res_mode(int gd, int gm) {
 int init_mouse(int need_mouse, int gd, int gm) {
     mouse_initialized = 0;
     if (check_mouse_driver(need_mouse) == 0) return 0;
-    if (gd == 7) bios_video_area = 6;
     if (low_res_mode(gd, gm) == 1) low_resolution = 1;
     if (mouse_reset() != 0) {
         mouse_initialized = 1;
@@ -147,7 +143,6 @@ void mouse_module_reset() {
     mouse_initialized = 0;
     prev_cursor_state = 0;
     low_resolution = 0;
-    bios_video_area = 0;
     mouse_grph_x = mouse_grph_y = 0;
     mouse_text_x = mouse_text_y = 0;
 }

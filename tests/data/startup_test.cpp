@@ -13,6 +13,7 @@
 #include "platform/video.h"
 #include "support/game_fixture.h"
 #include "support/glyph_reader.h"
+#include "support/text_screen.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ pc::script::RunResult run(int (*entry)(), const std::string& script) {
     o.mouse = 0;
     o.shot_dir = "";
     return pc::script::run_scripted(entry, o);
-}
-
-// The text screen, one string per row, trailing blanks removed.
-std::vector<std::string> text_rows() {
-    std::vector<std::string> rows;
-    for (const auto& r : pc::video().text) {
-        std::string s;
-        for (const auto& c : r) s += char(c.ch);
-        s.erase(s.find_last_not_of(' ') + 1);
-        rows.push_back(s);
-    }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    return rows;
 }
 
 // gamsel asks first; an empty answer makes it decline, so navik asks.
@@ -74,7 +62,7 @@ TEST(Startup, ScanMessagesComeInSectorOrderAndStardockOnlyOnce) {
                                      " Busted at Port in Sector 7",
                                      " Busted at Port in Sector 11",
                                      " 5 Known Sectors"};
-    EXPECT_EQ(text_rows(), want);
+    EXPECT_EQ(textscreen::rows(), want);
     EXPECT_EQ(navik::Stardock, 5);
     EXPECT_EQ(navik::Zero[0], zero);
     EXPECT_EQ(navik::Port_Zeros[0], 7);
@@ -169,7 +157,7 @@ TEST(Startup, GamselAsksBelowTheCredits) {
     o.idle_ms = 10000;  // past the credits' wait, while gamsel waits
     auto r = pc::script::run_scripted(credits_then_initialize, o);
     ASSERT_EQ(r.end, RunEnd::ScriptUsedUp) << r.message;
-    auto rows = text_rows();
+    auto rows = textscreen::rows();
     auto has = [&](const std::string& text) {
         for (const auto& s : rows)
             if (s.find(text) != std::string::npos) return true;
@@ -200,7 +188,7 @@ TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     EXPECT_LT(g_initialize_ms, 3200u);
     EXPECT_STREQ(navik::Game, "zed");
     std::vector<std::string> want = {"", " 1 Known Sectors"};
-    EXPECT_EQ(text_rows(), want);
+    EXPECT_EQ(textscreen::rows(), want);
     for (size_t i = 0; i < 100; ++i) EXPECT_EQ(navik::Path[i], g.path[i]) << i;
     EXPECT_EQ(navik::Pl_Count, 4);
 }
@@ -251,7 +239,7 @@ TEST(Startup, RefusedNameMessages) {
         auto r = pc::script::run_scripted(initialize_once, o);
         EXPECT_EQ(r.end, RunEnd::ScriptUsedUp) << c.typed;
         std::vector<std::string> want = {std::string("Enter Game Name : ") + c.typed, c.message};
-        EXPECT_EQ(text_rows(), want) << c.typed;
+        EXPECT_EQ(textscreen::rows(), want) << c.typed;
         EXPECT_EQ(navik::Notes, nullptr) << c.typed;
     }
 }
@@ -280,7 +268,7 @@ TEST(Startup, GamselsMessagesStayUntilTheUserGoesOn) {
             o.mouse = 0;
             o.idle_ms = 1000;
             pc::script::run_scripted(initialize_once, o);
-            auto rows = text_rows();
+            auto rows = textscreen::rows();
             ASSERT_FALSE(rows.empty()) << c.shown;
             if (!went_on) {
                 EXPECT_NE(std::find(rows.begin(), rows.end(), c.shown), rows.end())
@@ -303,8 +291,8 @@ TEST(Startup, AGameWithoutKnownSectorsEndsInTextMode) {
     EXPECT_EQ(r.end, RunEnd::ProgramEnded);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(pc::video().mode, pc::VideoMode::Text);
-    ASSERT_FALSE(text_rows().empty());
-    EXPECT_EQ(text_rows().back(), " 0 Known Sectors");
+    ASSERT_FALSE(textscreen::rows().empty());
+    EXPECT_EQ(textscreen::rows().back(), " 0 Known Sectors");
 }
 
 int whole_program() {

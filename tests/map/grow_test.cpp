@@ -11,6 +11,8 @@
 
 namespace {
 
+using grid::along;
+
 using mapfix::MapTest;
 
 class Grow : public MapTest {

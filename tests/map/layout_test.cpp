@@ -7,6 +7,8 @@
 
 namespace {
 
+using grid::along;
+
 using mapfix::MapTest;
 
 TEST_F(MapTest, StartSectorAndItsTargetsAroundTheHexagon) {

@@ -9,6 +9,7 @@
 #include "platform/program.h"
 #include "platform/script/script_run.h"
 #include "support/game_fixture.h"
+#include "support/grid_points.h"
 #include "support/surface.h"
 #include "ui/mouse.h"
 
@@ -23,11 +24,7 @@ pc::script::RunResult run(const std::string& script) {
     return pc::script::run_scripted(navik::main, o);
 }
 
-int along(int X1, int Y1, int X2, int Y2, double f) {
-    const int fx = navik::centre_x(X1, Y1), fy = navik::centre_y(X1, Y1);
-    const int sx = navik::centre_x(X2, Y2), sy = navik::centre_y(X2, Y2);
-    return surface::px(int(fx + (sx - fx) * f + 0.5), int(fy + (sy - fy) * f + 0.5));
-}
+using grid::along;
 
 TEST(MapRun, StartMapThenGrowAroundTheClickedSector) {
     fixture::TempDir dir;

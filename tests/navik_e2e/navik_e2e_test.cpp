@@ -7,14 +7,15 @@
 #include <string>
 
 #include "support/game_fixture.h"
+#include "support/grid_points.h"
 #include "support/xvfb.h"
 
 namespace {
 
 constexpr int W = 640, H = 350;
 
-int cell_px(int X, int Y) { return 32 * X + 16 + (Y % 2 ? 16 : 0); }
-int cell_py(int Y) { return 20 * Y + 10; }
+using grid::cell_px;
+using grid::cell_py;
 int origin_x(int X, int Y) { return 32 * X + 5 + (Y % 2 ? 16 : 0); }
 int origin_y(int X, int Y) { return 20 * Y + (X % 2 ? 4 : 0); }
 
@@ -106,7 +107,7 @@ TEST(NavikWindow, SelectDragAndExit) {
     EXPECT_EQ(xvfb::read_text(pic, W, H, 504, 66, 4, 12), "");      // no MOVE box with a mouse
 
     // Left click on 100: it is selected and its warps 15 and 30 appear.
-    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(6, 7)), std::to_string(cell_py(7))});
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(6, 7)), std::to_string(cell_py(6, 7))});
     // A hand's click: the button stays down a little while.
     x.run({"xdotool", "mousedown", "1"});
     xvfb::sleep_ms(150);
@@ -120,12 +121,12 @@ TEST(NavikWindow, SelectDragAndExit) {
     EXPECT_EQ(label(pic, 8, 7, 15), "15");
 
     // Drag 40 from (5, 9) over 12 at (4, 7) to the empty (2, 5) with the right button.
-    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(5, 9)), std::to_string(cell_py(9))});
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(5, 9)), std::to_string(cell_py(5, 9))});
     x.run({"xdotool", "mousedown", "3"});
     xvfb::sleep_ms(200);
-    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(4, 7)), std::to_string(cell_py(7))});
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(4, 7)), std::to_string(cell_py(4, 7))});
     xvfb::sleep_ms(200);
-    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(2, 5)), std::to_string(cell_py(5))});
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(2, 5)), std::to_string(cell_py(2, 5))});
     xvfb::sleep_ms(200);
     x.run({"xdotool", "mouseup", "3"});
     x.run({"xdotool", "mousemove", "--window", win, "630", "345"});

@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
+#include "support/text_screen.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ protected:
         pc::con_reset();
     }
 
-    static std::string row_text(int row) {
-        std::string s;
-        for (const pc::TextCell& c : pc::video().text[row]) s += char(c.ch);
-        return s.substr(0, s.find_last_not_of(' ') + 1);
-    }
     static void expect_cursor(int col, int row) {
         EXPECT_EQ(pc::con_col(), col);
         EXPECT_EQ(pc::con_row(), row);
@@ -58,23 +54,23 @@ protected:
 
 TEST_F(ConsoleTest, ControlCharactersMoveTheCursorAsOnDos) {
     pc::con_write("ab\ncd");
-    EXPECT_EQ(row_text(0), "ab");
-    EXPECT_EQ(row_text(1), "cd");   // line feed came with a carriage return
+    EXPECT_EQ(textscreen::row(0), "ab");
+    EXPECT_EQ(textscreen::row(1), "cd");   // line feed came with a carriage return
     expect_cursor(2, 1);
 
     pc::con_write("\rX");
-    EXPECT_EQ(row_text(1), "Xd");
+    EXPECT_EQ(textscreen::row(1), "Xd");
     pc::con_write("\b\b\b\b");      // stops at column 0, erases nothing
     expect_cursor(0, 1);
-    EXPECT_EQ(row_text(1), "Xd");
+    EXPECT_EQ(textscreen::row(1), "Xd");
     pc::con_write("\tT");  // a tab writes blanks up to the next multiple of 8
-    EXPECT_EQ(row_text(1), "        T");
+    EXPECT_EQ(textscreen::row(1), "        T");
 
     pc::con_gotoxy(76, 12);         // 1-based
     expect_cursor(75, 11);
     pc::con_printf("%d%s", 12, "345");  // runs past column 80 into the next row
-    EXPECT_EQ(row_text(11), std::string(75, ' ') + "12345");
-    EXPECT_EQ(row_text(12), "");
+    EXPECT_EQ(textscreen::row(11), std::string(75, ' ') + "12345");
+    EXPECT_EQ(textscreen::row(12), "");
     expect_cursor(0, 12);
     EXPECT_EQ(pc::video().text[11][79].attr, 0x07);
 }
@@ -84,13 +80,13 @@ TEST_F(ConsoleTest, TextScreenScrollsPastTheLastRow) {
     for (int r = 0; r < 24; ++r) {
         char want[16];
         std::snprintf(want, sizeof want, "L%02d", r + 2);  // L00 and L01 scrolled away
-        EXPECT_EQ(row_text(r), want) << r;
+        EXPECT_EQ(textscreen::row(r), want) << r;
     }
-    EXPECT_EQ(row_text(24), "");
+    EXPECT_EQ(textscreen::row(24), "");
     expect_cursor(0, 24);
 
     pc::con_clrscr();
-    for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(r), "");
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(textscreen::row(r), "");
     expect_cursor(0, 0);
 }
 
@@ -170,7 +166,7 @@ TEST_F(ConsoleTest, LineInputEchoesStoresAndNeverOverruns) {
         EXPECT_EQ(n, int(c.stored.size()));
         EXPECT_EQ(std::string(buf.data()), c.stored);
         EXPECT_EQ(buf.back(), '#');           // the byte after max_len + 1 untouched
-        EXPECT_EQ(row_text(0), ">" + c.shown);
+        EXPECT_EQ(textscreen::row(0), ">" + c.shown);
         expect_cursor(0, 0);                  // Enter echoes a carriage return only
         EXPECT_TRUE(pc::key_queue_empty());
     }

@@ -8,28 +8,15 @@
 #include "platform/script/script_run.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
+#include "support/text_screen.h"
 
 namespace machine {
 
 using fixture::TempDir;
 
-// Row of the 80 x 25 text screen, trailing blanks dropped.
-inline std::string row(int r) {
-    std::string s;
-    for (const pc::TextCell& c : pc::video().text[r]) s += static_cast<char>(c.ch);
-    size_t end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
-// The whole text screen, rows joined by "\n", trailing empty rows dropped.
-inline std::string screen() {
-    std::string all;
-    int last = -1;
-    for (int r = 0; r < pc::kTextRows; ++r)
-        if (!row(r).empty()) last = r;
-    for (int r = 0; r <= last; ++r) all += row(r) + "\n";
-    return all;
-}
+// The text screen: one row, or all rows each ended by "\n".
+using textscreen::row;
+inline std::string screen() { return textscreen::all(); }
 
 inline std::string file_text(const std::string& name) {
     std::vector<uint8_t> b = fixture::read_file(name);

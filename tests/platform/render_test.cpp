@@ -17,23 +17,20 @@
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
+#include "platform/program.h"
 #include "platform/render.h"
 #include "platform/script/script_run.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override { clean(); }
-    void TearDown() override { clean(); }
-    static void clean() {
-        pc::mouse_hw_install(pc::MouseInstall::Driver);
-        pc::mouse_hw_reset();
-        pc::video_reset();
-        pc::con_reset();
-    }
+    void SetUp() override { pc::reset_machine(); }
+    void TearDown() override { pc::reset_machine(); }
+    scratch::TempDir dir;  // pictures are written here, never into the build folder
     static void graphics() {
         int gd = 9, gm = 1;
         pc::initgraph(&gd, &gm, "");
@@ -147,7 +144,7 @@ TEST_F(RenderTest, PointerIsLaidOverThePictureOnlyWhenShown) {
 TEST_F(RenderTest, PngReadsBackAsWrittenAndBadPathsFail) {
     std::vector<uint8_t> rgb(7 * 3 * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 37);
-    const std::string path = "h1a_render_roundtrip.png";
+    const std::string path = "roundtrip.png";
     ASSERT_TRUE(pc::write_png(path.c_str(), rgb.data(), 7, 3));
     std::vector<uint8_t> back;
     int w = 0, h = 0;
@@ -165,7 +162,6 @@ TEST_F(RenderTest, PngReadsBackAsWrittenAndBadPathsFail) {
 // A picture in a folder of its own is written whole: a link at its name is
 // replaced, not written through, and a failed write leaves the old picture.
 TEST_F(RenderTest, PngReplacesALinkAndAFailedWriteKeepsTheOldPicture) {
-    fixture::TempDir dir;
     std::vector<uint8_t> rgb(4 * 2 * 3, 200);
     ASSERT_EQ(mkdir("shots", 0755), 0);
     fixture::write_file("outside.txt", {'k', 'e', 'e', 'p'});
@@ -230,11 +226,11 @@ int test_drawing() {
 
 TEST_F(RenderTest, TestDrawingPhotographsAsDrawn) {
     pc::script::RunOptions o;
-    o.script_text = "type navik\nkey enter\nmouse 560 110\n+100 shot h1a_test_drawing.png\nkey enter\n";
+    o.script_text = "type navik\nkey enter\nmouse 560 110\n+100 shot drawing.png\nkey enter\n";
     const pc::script::RunResult run = pc::script::run_scripted(test_drawing, o);
     ASSERT_EQ(run.end, pc::script::RunEnd::ProgramEnded) << run.message;
 
-    const std::string path = "h1a_test_drawing.png";
+    const std::string path = "drawing.png";
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
     ASSERT_TRUE(read_png(path, rgb, w, h));

@@ -3,67 +3,57 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/settings.h"
 
 namespace {
 
+constexpr const char* kNames[] = {"NAVIK_PRINTER", "NAVIK_MOUSE", "NAVIK_ASPECT",
+                                  "NAVIK_SCALE", "NAVIK_FULLSCREEN", "NAVIK_AUDIO"};
+constexpr int kVariables = sizeof kNames / sizeof kNames[0];
+
 class SettingsEnv : public ::testing::Test {
 protected:
-    static constexpr const char* kNames[] = {"NAVIK_PRINTER", "NAVIK_MOUSE", "NAVIK_ASPECT",
-                                             "NAVIK_SCALE", "NAVIK_FULLSCREEN", "NAVIK_AUDIO"};
     void SetUp() override {
-        saved_ = pc::settings();
         for (const char* n : kNames) unsetenv(n);
     }
     void TearDown() override {
         for (const char* n : kNames) unsetenv(n);
-        pc::settings_mut() = saved_;
     }
-    pc::Settings saved_;
 };
 
-TEST_F(SettingsEnv, DefaultsWithoutVariables) {
-    pc::settings_load_from_env();
-    const pc::Settings& s = pc::settings();
-    EXPECT_EQ(s.printer, "PRINTER.TXT");
-    EXPECT_EQ(s.mouse, 2);
-    EXPECT_TRUE(s.aspect_4_3);
-    EXPECT_EQ(s.scale, 2);
-    EXPECT_FALSE(s.fullscreen);
-    EXPECT_TRUE(s.audio);
+// The settings as one line, so a row's whole result compares at once.
+std::string shown(const pc::Settings& s) {
+    return "printer " + s.printer + ", mouse " + std::to_string(s.mouse) + ", aspect " +
+           (s.aspect_4_3 ? "4:3" : "1:1") + ", scale " + std::to_string(s.scale) + ", fullscreen " +
+           (s.fullscreen ? "on" : "off") + ", audio " + (s.audio ? "on" : "off");
 }
 
-TEST_F(SettingsEnv, ValidValuesAreTakenAndOthersIgnored) {
-    setenv("NAVIK_PRINTER", "paper.txt", 1);
-    setenv("NAVIK_MOUSE", "1", 1);
-    setenv("NAVIK_ASPECT", "1:1", 1);
-    setenv("NAVIK_SCALE", "4", 1);
-    setenv("NAVIK_FULLSCREEN", "1", 1);
-    setenv("NAVIK_AUDIO", "0", 1);
-    pc::settings_load_from_env();
-    pc::Settings s = pc::settings();
-    EXPECT_EQ(s.printer, "paper.txt");
-    EXPECT_EQ(s.mouse, 1);
-    EXPECT_FALSE(s.aspect_4_3);
-    EXPECT_EQ(s.scale, 4);
-    EXPECT_TRUE(s.fullscreen);
-    EXPECT_FALSE(s.audio);
-
-    setenv("NAVIK_PRINTER", "", 1);
-    setenv("NAVIK_MOUSE", "3", 1);
-    setenv("NAVIK_ASPECT", "16:9", 1);
-    setenv("NAVIK_SCALE", "0", 1);
-    setenv("NAVIK_FULLSCREEN", "yes", 1);
-    setenv("NAVIK_AUDIO", "1", 1);
-    pc::settings_load_from_env();
-    s = pc::settings();
-    EXPECT_EQ(s.printer, "PRINTER.TXT");
-    EXPECT_EQ(s.mouse, 2);
-    EXPECT_TRUE(s.aspect_4_3);
-    EXPECT_EQ(s.scale, 2);
-    EXPECT_FALSE(s.fullscreen);
-    EXPECT_TRUE(s.audio);
+TEST_F(SettingsEnv, ValidValuesAreTakenAndOthersLeaveTheDefault) {
+    const std::string defaults = "printer PRINTER.TXT, mouse 2, aspect 4:3, scale 2, fullscreen off, audio on";
+    struct Case {
+        const char* what;
+        const char* values[kVariables];  // in the order of kNames; null leaves one unset
+        std::string want;
+    } cases[] = {
+        {"no variables", {}, defaults},
+        {"valid values", {"paper.txt", "1", "1:1", "4", "1", "0"},
+         "printer paper.txt, mouse 1, aspect 1:1, scale 4, fullscreen on, audio off"},
+        {"the other ends of the ranges", {"/dev/null", "0", "4:3", "1", "0", "1"},
+         "printer /dev/null, mouse 0, aspect 4:3, scale 1, fullscreen off, audio on"},
+        {"values out of range", {"", "3", "16:9", "0", "yes", "1"}, defaults},
+        {"a valid value with more after it", {nullptr, "22", "1:1 ", "44", "11", "00"}, defaults},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < kVariables; ++i) {
+            if (c.values[i]) setenv(kNames[i], c.values[i], 1);
+            else unsetenv(kNames[i]);
+        }
+        pc::settings_load_from_env();
+        EXPECT_EQ(shown(pc::settings()), c.want);
+    }
 }
 
 }  // namespace

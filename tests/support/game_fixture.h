@@ -15,28 +15,11 @@
 #include <vector>
 
 #include "data/records.h"
+#include "support/temp_dir.h"
 
 namespace fixture {
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/navik-test-XXXXXX";
-        path_ = mkdtemp(tmpl);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~TempDir() {
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::filesystem::path old_;
-};
+using scratch::TempDir;
 
 inline void write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(name.c_str(), "wb");

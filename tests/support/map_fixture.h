@@ -11,6 +11,7 @@
 #include "platform/dosfile.h"
 #include "platform/program.h"
 #include "support/game_fixture.h"
+#include "support/grid_points.h"
 #include "support/surface.h"
 #include "ui/mouse.h"
 
@@ -60,13 +61,6 @@ protected:
     }
 
     static int listed_sector(int pos) { return navik::Sectors[navik::List[pos].Index].Sector_no; }
-
-    // The pixel a fraction f of the way along the line between two cells' centres.
-    static int along(int X1, int Y1, int X2, int Y2, double f) {
-        const int fx = navik::centre_x(X1, Y1), fy = navik::centre_y(X1, Y1);
-        const int sx = navik::centre_x(X2, Y2), sy = navik::centre_y(X2, Y2);
-        return surface::px(int(fx + (sx - fx) * f + 0.5), int(fy + (sy - fy) * f + 0.5));
-    }
 };
 
 }  // namespace mapfix

@@ -22,6 +22,7 @@
 #include "platform/video.h"
 #include "support/game_fixture.h"
 #include "support/glyph_reader.h"
+#include "support/grid_points.h"
 #include "ui/mouse.h"
 
 namespace uitest {
@@ -34,8 +35,8 @@ using Machine = pc::script::Machine;
 constexpr uint64_t kSpinPolls = 20000;
 
 // Pixel point of the middle of a grid cell, where a click picks it.
-inline int cell_px(int X, int Y) { return 32 * X + 16 + (Y % 2 ? 16 : 0); }
-inline int cell_py(int, int Y) { return 20 * Y + 10; }
+using grid::cell_px;
+using grid::cell_py;
 
 // The characters drawn in colour at (x, y), cell by cell; a cell whose pixels
 // of that colour form no printable glyph reads "?". Trailing blanks dropped.

@@ -7,15 +7,10 @@
 #include "platform/mousedrv.h"
 #include "platform/program.h"
 #include "platform/video.h"
+#include "support/text_screen.h"
 #include "ui/mouse.h"
 
 namespace {
-
-std::string text_row(int row) {
-    std::string s;
-    for (int c = 0; c < pc::kTextCols; ++c) s += char(pc::video().text[row][c].ch);
-    return s;
-}
 
 class Mouse : public ::testing::Test {
 protected:
@@ -56,7 +51,7 @@ TEST_F(Mouse, NeedingAMissingDriverEndsTheProgram) {
         status = e.status;
     }
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(text_row(0).substr(0, 26), "Mouse driver NOT installed");
+    EXPECT_EQ(textscreen::row(0).substr(0, 26), "Mouse driver NOT installed");
 }
 
 TEST_F(Mouse, InitShowsThePointerAtTheOrigin) {
