@@ -83,8 +83,10 @@ TEST(NavikWindow, SelectDragAndExit) {
         ~Stop() { xvfb::stop(pid); }
     } stop{navik};
 
-    const std::string win = x.find_window("navik", 15000);
-    ASSERT_FALSE(win.empty()) << "no navik window";
+    // A deadline, not a measure: a loaded machine may take long to start it.
+    const std::string win = x.find_window("navik", 60000);
+    ASSERT_FALSE(win.empty()) << "no navik window; navik's exit status, or -1 while it runs: "
+                              << xvfb::wait_exit(navik, 0);
     x.run({"xdotool", "windowfocus", "--sync", win});
 
     // After the credits, the game list; game 1 is ours.
