@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/child.h"
 #include "support/game_fixture.h"
 #include "support/grid_points.h"
 #include "support/xvfb.h"
@@ -41,9 +42,7 @@ std::string line_at(const std::vector<int>& pic, int y, int color) {
 }
 
 bool text_screen_has(const std::vector<int>& pic, const std::string& what) {
-    for (int row = 0; row < 25; ++row)
-        if (xvfb::read_text(pic, W, H, 0, row * 14, 80, 7, 14).find(what) != std::string::npos) return true;
-    return false;
+    return xvfb::text_screen_has(pic, W, H, what);
 }
 
 TEST(NavikWindow, SelectDragAndExit) {
@@ -67,11 +66,7 @@ TEST(NavikWindow, SelectDragAndExit) {
 
     xvfb::Server x;
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
-    // The desktop's message-bus library, loaded with the window, keeps a
-    // buffer to the end; in sanitizer builds that is not navik's leak.
-    fixture::write_file("lsan.supp", {'l', 'e', 'a', 'k', ':', 'l', 'i', 'b', 'd', 'b', 'u', 's', '\n'});
-    std::string lsan = "LSAN_OPTIONS=suppressions=" + dir.path() + "/lsan.supp";
-    if (const char* old = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + old;
+    const std::string lsan = child::lsan_ignoring_desktop_bus(dir.path());
     pid_t navik = xvfb::spawn({std::string(bin) + "/navik"},
                               {"DISPLAY=" + x.display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
                                "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",

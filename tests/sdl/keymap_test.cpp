@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,74 @@ TEST(KeyMap, EveryLetterAndDigitKeyTypesItsCharacter) {
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(bios_code(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i), KMOD_NONE), top[i]);
         EXPECT_EQ(bios_code(static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + i), KMOD_NUM), pad[i]);
+    }
+}
+
+// Presses and the desktop's text, in the order the desktop sends them.
+struct Event {
+    SDL_Scancode sc;  // SDL_SCANCODE_UNKNOWN with text: text alone
+    uint16_t mod;
+    const char* text;  // null: no text follows the press
+};
+
+struct TypingCase {
+    const char* what;
+    std::vector<Event> events;
+    std::vector<uint16_t> codes;
+};
+
+constexpr uint16_t kAltGr = KMOD_RALT;
+constexpr SDL_Scancode kTextOnly = SDL_SCANCODE_UNKNOWN;
+
+const TypingCase kTyping[] = {
+    {"a US letter", {{SDL_SCANCODE_A, kNone, "a"}}, {0x1E61}},
+    // A German layout: the key beside T types z, the one beside Shift y.
+    {"German y on the key of the US z", {{SDL_SCANCODE_Z, kNone, "y"}}, {0x2C79}},
+    {"German Y with Shift", {{SDL_SCANCODE_Z, kShift, "Y"}}, {0x2C59}},
+    {"German z on the key of the US y", {{SDL_SCANCODE_Y, kNone, "z"}}, {0x157A}},
+    {"German minus on the key of the US slash", {{SDL_SCANCODE_SLASH, kNone, "-"}}, {0x352D}},
+    {"an umlaut, in the PC's character set", {{SDL_SCANCODE_SEMICOLON, kNone, "\xc3\xb6"}}, {0x2794}},
+    {"AltGr's third level", {{SDL_SCANCODE_Q, kAltGr, "@"}}, {0x1040}},
+    {"a French digit row with Shift", {{SDL_SCANCODE_1, kShift, "1"}}, {0x0231}},
+    {"Dvorak: the US s key types o", {{SDL_SCANCODE_S, kNone, "o"}}, {0x1F6F}},
+    {"the keypad with Num Lock on keeps its scan code",
+     {{SDL_SCANCODE_KP_1, kNum, "1"}, {SDL_SCANCODE_KP_PERIOD, kNum, ","}}, {0x4F31, 0x532C}},
+    {"space", {{SDL_SCANCODE_SPACE, kNone, " "}}, {0x3920}},
+    // Keys without a character keep their position codes at once.
+    {"Enter, Esc, Backspace, Tab",
+     {{SDL_SCANCODE_RETURN, kNone, nullptr}, {SDL_SCANCODE_ESCAPE, kNone, nullptr},
+      {SDL_SCANCODE_BACKSPACE, kNone, nullptr}, {SDL_SCANCODE_TAB, kNone, nullptr}},
+     {0x1C0D, 0x011B, 0x0E08, 0x0F09}},
+    {"arrows and function keys",
+     {{SDL_SCANCODE_UP, kNone, nullptr}, {SDL_SCANCODE_F1, kNone, nullptr}}, {0x4800, 0x3B00}},
+    {"the keypad with Num Lock off", {{SDL_SCANCODE_KP_1, kNone, nullptr}}, {0x4F00}},
+    // Ctrl and the left Alt make the PC's own codes; text the desktop sends
+    // for them anyway is not typed again.
+    {"Ctrl+C", {{SDL_SCANCODE_C, kCtrl, nullptr}}, {0x2E03}},
+    {"left Alt+X, with text", {{SDL_SCANCODE_X, kAlt, "x"}}, {0x2D00}},
+    // A dead key types nothing; the composed character comes with the next key.
+    {"a dead key and a letter",
+     {{SDL_SCANCODE_GRAVE, kNone, nullptr}, {SDL_SCANCODE_A, kNone, "\xc3\xa2"}}, {0x1E83}},
+    {"a press whose text never comes is dropped",
+     {{SDL_SCANCODE_A, kNone, nullptr}, {SDL_SCANCODE_B, kNone, "b"}}, {0x3062}},
+    // Text with no key of its own: the US key that types it, or none.
+    {"text alone", {{kTextOnly, kNone, "q\xc3\xa9"}}, {0x1071, 0x0082}},
+    {"more characters than keys", {{SDL_SCANCODE_A, kNone, "ab"}}, {0x1E61, 0x3062}},
+    {"characters the PC lacks are dropped",
+     {{SDL_SCANCODE_E, kAltGr, "\xe2\x82\xac"}, {kTextOnly, kNone, "\xff"}}, {}},
+    {"a key unknown here types its text",
+     {{SDL_SCANCODE_INTERNATIONAL1, kNone, "\xc3\xbc"}}, {0x0081}},
+};
+
+TEST(Typing, CharactersComeFromTheDesktopScanCodesFromTheKey) {
+    for (const TypingCase& c : kTyping) {
+        pc::sdl::Typing t;
+        std::vector<uint16_t> got;
+        for (const Event& e : c.events) {
+            if (e.sc != kTextOnly) t.key_down(e.sc, e.mod, got);
+            if (e.text) t.text(e.text, got);
+        }
+        EXPECT_EQ(got, c.codes) << c.what;
     }
 }
 

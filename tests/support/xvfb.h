@@ -184,8 +184,9 @@ private:
     void start() {
         int fds[2];
         if (pipe(fds) != 0) return;
+        // -noreset: a keyboard layout set by a client that has ended stays.
         const pid_t pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp"},
+                                 "1024x768x24", "-nolisten", "tcp", "-noreset"},
                                 {});
         close(fds[1]);
         std::string number;
@@ -240,6 +241,14 @@ inline std::string read_text(const std::vector<int>& pic, int width, int height,
         return px >= 0 && px < width && py >= 0 && py < height && pic[size_t(py) * width + px] == color;
     };
     return glyphs::read(ink, x, y, n, glyph_h, rows);
+}
+
+// Whether the text screen (25 rows of the 8 x 14 console font, light grey)
+// shows what anywhere.
+inline bool text_screen_has(const std::vector<int>& pic, int width, int height, const std::string& what) {
+    for (int row = 0; row < 25; ++row)
+        if (read_text(pic, width, height, 0, row * 14, 80, 7, 14).find(what) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace xvfb

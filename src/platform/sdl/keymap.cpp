@@ -2,6 +2,7 @@
 // service 0 translated them (so the grey keys look like the keypad ones).
 #include "platform/sdl/keymap.h"
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace pc::sdl {
@@ -74,6 +75,19 @@ uint16_t function_key(SDL_Scancode sc, bool shift) {
     return 0;
 }
 
+// The next code point of UTF-8 text, moving p on; U+FFFD for a bad sequence.
+uint32_t next_code_point(const unsigned char*& p) {
+    uint32_t c = *p++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (c >= 0x80 && more == 0) return 0xFFFD;
+    c &= 0x7F >> more;
+    for (; more > 0; --more) {
+        if ((*p & 0xC0) != 0x80) return 0xFFFD;
+        c = c << 6 | (*p++ & 0x3F);
+    }
+    return c;
+}
+
 }  // namespace
 
 uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
@@ -116,6 +130,46 @@ uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
     for (const Printable& p : kPrintable)
         if (p.sc == sc) return key_code_for_char(shift ? p.shifted : p.plain);
     return 0;
+}
+
+uint16_t typed_code(uint32_t cp, uint8_t scan) {
+    int c = cp437_printable(cp);
+    if (c < 0) return 0;
+    if (scan == 0) scan = static_cast<uint8_t>(key_code_for_char(static_cast<char>(c)) >> 8);
+    return static_cast<uint16_t>(scan << 8 | c);
+}
+
+void Typing::key_down(SDL_Scancode sc, uint16_t mod, std::vector<uint16_t>& out) {
+    const uint16_t code = bios_code(sc, mod & ~KMOD_RALT);
+    // Ctrl and the left Alt make codes of their own; the right Alt is the
+    // layout's third level (AltGr) on most layouts and types characters.
+    const bool own_code = (mod & (KMOD_CTRL | KMOD_LALT)) != 0;
+    const bool types = (code & 0xFF) != 0 && code != key::Enter && code != key::Escape &&
+                       code != key::Backspace && code != key::Tab;
+    // Keys unknown here may still type something (a key the desktop made up
+    // for a character its layout lacks): their text comes with no scan code.
+    if (!own_code && (types || code == 0)) {
+        await_ = Await::Text;
+        scan_ = static_cast<uint8_t>(code >> 8);
+        return;
+    }
+    // Some desktops send text for these too; it is not typed a second time.
+    await_ = Await::Swallow;
+    if (uint16_t c = bios_code(sc, mod)) out.push_back(c);
+}
+
+void Typing::text(const char* utf8, std::vector<uint16_t>& out) {
+    const Await was = await_;
+    await_ = Await::Nothing;
+    if (was == Await::Swallow) return;
+    // Text with no key of its own (an input method, a composed character
+    // after a dead key's press) takes the awaited key, or the US key that
+    // types it.
+    uint8_t scan = was == Await::Text ? scan_ : 0;
+    for (auto p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
+        if (uint16_t c = typed_code(next_code_point(p), scan)) out.push_back(c);
+        scan = 0;
+    }
 }
 
 }  // namespace pc::sdl

@@ -89,6 +89,7 @@ public:
         fed_x_ = mouse_hw_x();
         fed_y_ = mouse_hw_y();
         display_fd_ = desktop_fd(win);
+        follow_desktop_pointer();
     }
 
     void poll() override {
@@ -224,10 +225,15 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED: force_ = true; break;
+            case SDL_WINDOWEVENT_ENTER: follow_desktop_pointer(); break;
             default: break;
             }
             break;
         case SDL_KEYDOWN: key_down(ev.key); break;
+        case SDL_TEXTINPUT:
+            typing_.text(ev.text.text, typed_);
+            push_typed();
+            break;
         case SDL_MOUSEMOTION: feed_mouse(ev.motion.x, ev.motion.y, sdl_buttons_to_bios(ev.motion.state)); break;
         case SDL_MOUSEBUTTONDOWN:
             feed_mouse(ev.button.x, ev.button.y, buttons_ | bios_button_bit(ev.button.button));
@@ -254,10 +260,14 @@ private:
             }
             return;
         }
-        if (uint16_t code = bios_code(sc, mod)) {
-            key_push(code);
-            input_seen_ = true;
-        }
+        typing_.key_down(sc, mod, typed_);
+        push_typed();
+    }
+
+    void push_typed() {
+        for (uint16_t code : typed_) key_push(code);
+        if (!typed_.empty()) input_seen_ = true;
+        typed_.clear();
     }
 
     void toggle_fullscreen() {
@@ -283,18 +293,25 @@ private:
         input_seen_ = true;
     }
 
-    // The driver moved the pointer itself (a reset or service 4): bring the
-    // desktop pointer there too, so the next motion continues from it. Only
-    // while the desktop pointer is over the window.
+    // The pointer in the window is the desktop's. When the driver moved it
+    // itself (a reset or service 4) while the desktop pointer is over the
+    // window, it goes back under the desktop pointer; otherwise it stays
+    // where the program put it until the desktop pointer comes in.
     void sync_pointer() {
         if (mouse_hw_x() == fed_x_ && mouse_hw_y() == fed_y_) return;
         fed_x_ = mouse_hw_x();
         fed_y_ = mouse_hw_y();
-        if (SDL_GetMouseFocus() != win_) return;
-        int wx, wy;
-        screen_to_area(window_rect(), fed_x_, fed_y_, &wx, &wy);
-        SDL_WarpMouseInWindow(win_, wx, wy);
-        pump_soon_ = true;
+        follow_desktop_pointer();
+    }
+
+    // Takes the desktop pointer's place when it is over the window.
+    void follow_desktop_pointer() {
+        int gx, gy, wx, wy, w, h;
+        const Uint32 state = SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(win_, &wx, &wy);
+        SDL_GetWindowSize(win_, &w, &h);
+        if (gx < wx || gy < wy || gx >= wx + w || gy >= wy + h) return;
+        feed_mouse(gx - wx, gy - wy, sdl_buttons_to_bios(state));
     }
 
     bool dirty() const {
@@ -354,6 +371,8 @@ private:
     int buttons_ = 0;
     int fed_x_ = 0, fed_y_ = 0;
     std::vector<uint8_t> rgb_;
+    Typing typing_;
+    std::vector<uint16_t> typed_;  // codes on their way to the BIOS buffer
 };
 
 // Everything SDL hands out, given back in order however the program ends.
@@ -422,6 +441,8 @@ int run_in_window(const char* title, int (*entry)()) {
         return 1;
     }
     SDL_SetWindowMinimumSize(session.win, kScreenW / 4, kScreenH / 4);
+    // Characters come from the desktop's text input, so they follow its layout.
+    SDL_StartTextInput();
 
     WindowBackend window(session.win, session.ren, session.tex, s.aspect_4_3, s.audio);
     BackendGuard guard(&window);
