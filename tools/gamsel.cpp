@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
 
 namespace {
+
+constexpr cli::Usage kUsage{
+    "gamsel", "",
+    "Lists the games in the current folder and asks for one by number or name;\n"
+    "writes its name into Gamename and ends with 0. An empty answer keeps the\n"
+    "current game and ends with 1."};
 
 // Every game name of the folder: a notes file, its name in any case.
 std::vector<std::string> list_games() {
@@ -65,7 +72,8 @@ const std::string* named_game(const std::vector<std::string>& games, const std::
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (int s = cli::no_arguments(kUsage, argc, argv); s >= 0) return s;
     std::vector<std::string> games = list_games();
     std::string answer;
     if (games.empty()) {

@@ -20,18 +20,23 @@
 #include <sstream>
 #include <string>
 
+#include "cli/options.h"
 #include "data/startup.h"
 #include "platform/settings.h"
 #include "platform/script/script_run.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: navik-script [--dir D] [--shots DIR] [--mouse 0|1|2] [--no-mouse]\n"
-                 "                    [--budget MS] [--idle MS] [--time EPOCH] SCRIPT|-\n");
-    return 2;
-}
+constexpr cli::Usage kUsage{
+    "navik-script",
+    "[--dir D] [--shots DIR] [--mouse 0|1|2] [--no-mouse]\n"
+    "                    [--budget MS] [--idle MS] [--time EPOCH] SCRIPT|-",
+    "Runs navik on a headless machine with a virtual clock, input from SCRIPT (a\n"
+    "file, or - for standard input) and PNG screenshots. Exit status: navik's own\n"
+    "when it ended, 3 when the script was used up, 4 when the budget was spent,\n"
+    "2 for a bad command line, script or folder."};
+
+int usage() { return cli::bad_command_line(kUsage); }
 
 bool number(const char* s, long long lo, long long hi, long long& v) {
     if (!s || !*s) return false;
@@ -55,6 +60,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         long long v;
+        if (int s = cli::standard_option(kUsage, argv[i]); s >= 0) return s;
         if (a == "--dir" && next) {
             dir = argv[++i];
         } else if (a == "--shots" && next) {
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
         } else if (a == "--time" && number(next, 0, LLONG_MAX, v)) {
             opt.start_time = static_cast<time_t>(v);
             ++i;
-        } else if (!have_script && (a == "-" || a.rfind("--", 0) != 0)) {
+        } else if (!have_script && (a == "-" || a[0] != '-')) {
             script = a;
             have_script = true;
         } else {

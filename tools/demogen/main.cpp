@@ -5,15 +5,19 @@
 #include <cstring>
 #include <string>
 
+#include "cli/options.h"
 #include "data/records.h"
 #include "demogen/universe.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: demogen --name NAME --seed N [--small | --full]\n");
-    return 2;
-}
+constexpr cli::Usage kUsage{
+    "demogen", "--name NAME --seed N [--small | --full]",
+    "Writes a complete demo game named NAME and the file Gamename into the current\n"
+    "folder. The same seed always gives the same files; --small makes a universe\n"
+    "of 200 sectors, --full one where every sector is known."};
+
+int usage() { return cli::bad_command_line(kUsage); }
 
 }  // namespace
 
@@ -21,6 +25,7 @@ int main(int argc, char** argv) {
     demogen::Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (int s = cli::standard_option(kUsage, argv[i]); s >= 0) return s;
         if (a == "--small") {
             o.small = true;
         } else if (a == "--full") {

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -402,6 +405,42 @@ MouseInstall install_mode(int setting) {
     }
 }
 
+int cannot_open(const char* title, const char* why) {
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", title, why);
+    return 1;
+}
+
+bool shows_windows(const char* driver) {
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// Only the desktops that show a window are tried, and only those the
+// environment names, so a session without one fails at once and with a
+// plain reason instead of falling back to a driver that draws nowhere.
+// SDL_VIDEODRIVER set by the user still chooses. Gives the reason it
+// cannot be tried, or empty; where names the displays tried.
+std::string choose_video_driver(std::string& where) {
+    if (const char* d = std::getenv("SDL_VIDEODRIVER"); d && *d) return {};
+    auto set = [](const char* v) { return v && *v; };
+    std::string drivers;
+    if (const char* x = std::getenv("DISPLAY"); set(x)) {
+        drivers = "x11";
+        where = std::string("DISPLAY=") + x;
+    }
+    // A Wayland socket is found through XDG_RUNTIME_DIR unless named by its path.
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if (set(wl) && (wl[0] == '/' || set(std::getenv("XDG_RUNTIME_DIR")))) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+        where += std::string(where.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wl;
+    }
+    if (drivers.empty()) {
+        if (set(wl)) return "no display (WAYLAND_DISPLAY is set, XDG_RUNTIME_DIR is not)";
+        return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return {};
+}
+
 }  // namespace
 
 int run_in_window(const char* title, int (*entry)()) {
@@ -417,11 +456,14 @@ int run_in_window(const char* title, int (*entry)()) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An idle map may stay on screen for hours; let the screen saver run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", title, SDL_GetError());
-        return 1;
-    }
+    std::string where;
+    std::string why = choose_video_driver(where);
+    if (why.empty() && SDL_Init(SDL_INIT_VIDEO) != 0)
+        why = (where.empty() ? "" : where + ": ") + SDL_GetError();
     Session session;
+    if (why.empty() && !shows_windows(SDL_GetCurrentVideoDriver()))
+        why = std::string("the video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
+    if (!why.empty()) return cannot_open(title, why.c_str());
     // The scale asked for, or the largest below it that fits the desktop.
     int w, h, scale = s.scale;
     SDL_Rect usable;
@@ -436,10 +478,7 @@ int run_in_window(const char* title, int (*entry)()) {
     if (session.ren)
         session.tex = SDL_CreateTexture(session.ren, SDL_PIXELFORMAT_RGB24,
                                         SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH);
-    if (!session.tex) {
-        std::fprintf(stderr, "%s: cannot open a window: %s\n", title, SDL_GetError());
-        return 1;
-    }
+    if (!session.tex) return cannot_open(title, SDL_GetError());
     SDL_SetWindowMinimumSize(session.win, kScreenW / 4, kScreenH / 4);
     // Characters come from the desktop's text input, so they follow its layout.
     SDL_StartTextInput();

@@ -1,0 +1,25 @@
+// The options every program answers the same way: --help, --version, and
+// the usage on standard error for anything it does not know.
+#pragma once
+
+namespace cli {
+
+struct Usage {
+    const char* name;      // the program's name, as the user types it
+    const char* synopsis;  // the arguments after the name, may be empty
+    const char* summary;   // what the program does, one or more lines
+};
+
+// For --help (usage on standard output) and --version (name and version)
+// the status to end with, 0; -1 for any other argument.
+int standard_option(const Usage& u, const char* arg);
+
+// The usage on standard error; returns the status for a bad command line, 2.
+int bad_command_line(const Usage& u);
+
+// For a program that takes no arguments: -1 to go on, or the status to end
+// with. As everywhere, the first argument decides: a standard option is
+// answered, anything else is a bad command line.
+int no_arguments(const Usage& u, int argc, char** argv);
+
+}  // namespace cli
