@@ -15,7 +15,7 @@ constexpr cli::Usage kUsage{
     "demogen", "--name NAME --seed N [--small | --full]",
     "Writes a complete demo game named NAME and the file Gamename into the current\n"
     "folder. The same seed always gives the same files; --small makes a universe\n"
-    "of 200 sectors, --full one where every sector is known."};
+    "of 200 sectors, --full one where every sector is known and has a port."};
 
 int usage() { return cli::bad_command_line(kUsage); }
 
