@@ -86,9 +86,9 @@ TEST(CommandLine, WithoutArgumentsEachProgramDoesItsOwnWork) {
         // A Wayland name that cannot be found without its runtime folder.
         {"navik", {"DISPLAY", "WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}, 1,
          no_display, ""},
-        // A display named but not there.
-        {"navik", {"DISPLAY=:97", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, 1,
-         "navik: cannot open a window: DISPLAY=:97: ", ""},
+        // A display named but not there (a number no test server takes).
+        {"navik", {"DISPLAY=:64999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, 1,
+         "navik: cannot open a window: DISPLAY=:64999: ", ""},
         // Drivers that draw into memory are no window either.
         {"navik", {"SDL_VIDEODRIVER=offscreen"}, 1,
          "navik: cannot open a window: the video driver \"offscreen\" shows no window", ""},
