@@ -1,0 +1,79 @@
+// The README's scripted-run example, run exactly as it is written there:
+// the script saved in the current folder, navik run in demo/.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Example {
+    std::vector<std::string> command;  // split at blanks
+    std::string script;
+    std::vector<std::string> shots;
+};
+
+// The paragraph that starts "An example: after", the command it names in
+// backticks, and the indented block that follows it.
+Example readme_example(const std::string& readme) {
+    Example ex;
+    std::istringstream in(readme);
+    std::string line, para;
+    while (std::getline(in, line) && line.rfind("An example: after", 0) != 0) {
+    }
+    para = line;
+    while (std::getline(in, line) && !line.empty()) para += " " + line;
+    const std::string tool = "build/release/bin/navik-script";
+    size_t at = para.find("`" + tool);
+    if (at == std::string::npos) return ex;
+    std::istringstream words(para.substr(at + 1, para.find('`', at + 1) - at - 1));
+    for (std::string w; words >> w;) ex.command.push_back(w);
+    while (std::getline(in, line) && (line.empty() || line.rfind("    ", 0) == 0)) {
+        if (line.empty()) continue;
+        ex.script += line.substr(4) + "\n";
+        std::istringstream ev(line.substr(4));
+        std::string w, file;
+        while (ev >> w)
+            if (w == "shot" && ev >> file) ex.shots.push_back(file);
+    }
+    return ex;
+}
+
+TEST(ReadmeExample, RunsAsWrittenFromTheProjectFolder) {
+    const char* src = std::getenv("NAVIK_SOURCE");
+    ASSERT_NE(src, nullptr);
+    auto text = fixture::read_file(std::string(src) + "/README.md");
+    Example ex = readme_example(std::string(text.begin(), text.end()));
+    ASSERT_GE(ex.command.size(), 2u) << "no example command in the README";
+    ASSERT_FALSE(ex.script.empty());
+    ASSERT_FALSE(ex.shots.empty());
+
+    // The project folder as scripts/demo leaves it: the demo game in demo/.
+    fixture::TempDir dir;
+    fs::create_directory("demo");
+    fs::current_path("demo");
+    child::Result gen = child::run({child::bin_dir() + "/demogen", "--name", "demo", "--seed", "1"});
+    fs::current_path("..");
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    std::ofstream("walk.txt") << ex.script;
+
+    std::vector<std::string> argv = ex.command;
+    argv[0] = child::bin_dir() + "/navik-script";
+    child::Result r = child::run(argv, {"NAVIK_MOUSE"});
+    EXPECT_EQ(r.status, 3) << r.err;  // as the README says: the script used up
+    for (const std::string& shot : ex.shots) {
+        EXPECT_TRUE(fs::is_regular_file("demo/" + shot)) << shot;
+        EXPECT_FALSE(fs::exists(shot)) << shot << " belongs in demo/";
+    }
+}
+
+}  // namespace
