@@ -17,8 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(DesktopLaunch, StartsNavikInTheChosenGameFolder) {
-    const char* src = std::getenv("NAVIK_SOURCE");
-    ASSERT_NE(src, nullptr);
+    const char* src = NAVIK_SOURCE_DIR;
     struct Case {
         const char* what;
         const char* config;           // the setting's first line; null: no setting

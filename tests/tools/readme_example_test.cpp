@@ -49,8 +49,7 @@ Example readme_example(const std::string& readme) {
 }
 
 TEST(ReadmeExample, RunsAsWrittenFromTheProjectFolder) {
-    const char* src = std::getenv("NAVIK_SOURCE");
-    ASSERT_NE(src, nullptr);
+    const char* src = NAVIK_SOURCE_DIR;
     auto text = fixture::read_file(std::string(src) + "/README.md");
     Example ex = readme_example(std::string(text.begin(), text.end()));
     ASSERT_GE(ex.command.size(), 2u) << "no example command in the README";
