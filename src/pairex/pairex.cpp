@@ -15,6 +15,21 @@ int16_t Count = 0;
 
 namespace {
 
+// Where each sector number first stands in Sectors, plus one (0: nowhere),
+// so a warp's target is found at once instead of by a scan of the table;
+// entries behind one with Sector_no 0 are out of every scan, so of this too.
+int16_t Position[game::kMaxSector + 1] = {};
+bool Ended = false;
+
+// The entry a scan of the table from its first entry finds for sector w,
+// or -1: the first with that number, before any with Sector_no 0.
+int find_entry(int w) {
+    if (game::valid_sector(w)) return Position[w] - 1;
+    for (int j = 0; j < kSectorTable && Sectors[j].Sector_no != 0; ++j)
+        if (Sectors[j].Sector_no == w) return j;
+    return -1;
+}
+
 int class_of(int port_no) {
     return port_no > 0 && port_no < kPortTable ? Port[port_no] : 0;
 }
@@ -30,12 +45,9 @@ int partner(int From, bool (*pair)(int, int)) {
     const sector_entry& e = Sectors[From];
     int class1 = class_of(e.Ports[0]);
     for (int i = 0; i < 6 && e.Warp_to[i] != 0; ++i) {
-        int w = e.Warp_to[i];
-        for (int j = 0; j < kSectorTable && Sectors[j].Sector_no != 0; ++j) {
-            if (Sectors[j].Sector_no != w) continue;
-            if (pair(class1, class_of(Sectors[j].Ports[0]))) return w;
-            break;
-        }
+        const int w = e.Warp_to[i];
+        const int j = find_entry(w);
+        if (j >= 0 && pair(class1, class_of(Sectors[j].Ports[0]))) return w;
     }
     return 0;
 }
@@ -64,6 +76,9 @@ void add_sector(game::sec Sect, int Sector) {
     if (Count >= kSectorTable - 1) return;  // the last entry stays the end mark
     sector_entry& e = Sectors[Count];
     e.Sector_no = int16_t(Sector);
+    if (e.Sector_no == 0) Ended = true;
+    else if (!Ended && game::valid_sector(e.Sector_no) && Position[e.Sector_no] == 0)
+        Position[e.Sector_no] = int16_t(Count + 1);
     std::memcpy(e.Ports, Sect.Ports, sizeof e.Ports);
     std::memcpy(e.Warp_to, Sect.Warp_to, sizeof e.Warp_to);
     ++Count;
@@ -75,6 +90,8 @@ int silver_trade(int From) { return partner(From, game::silver_pair); }
 int initialize(std::string& out, std::string& err) {
     std::memset(Sectors, 0, sizeof Sectors);
     std::memset(Port, 0, sizeof Port);
+    std::memset(Position, 0, sizeof Position);
+    Ended = false;
     Count = 0;
 
     char prt[16], sct[16];

@@ -1,7 +1,9 @@
 // pairex, byte for byte, on small handmade games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <string>
 
@@ -131,6 +133,51 @@ TEST(Pairex, EverySectorWithAPortFitsTheTable) {
     g.write();
     g.write_gamename();
     EXPECT_EQ(run_pairex(), kGold + " 999 O & 1000 E   : \r\n" + kSilver + "\r\n");
+}
+
+// Partners are looked up by sector number; the lookup must find what a scan
+// of the table from its first entry finds: the first entry of a number,
+// nothing behind an entry that ends the table, nothing for a number that is
+// no sector, and nothing left over from the table of an earlier run.
+TEST(Pairex, PartnerLookupFindsWhatAScanOfTheTableFinds) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    ported(g, 1, 1, {});
+    g.add_port(2);  // port 2, class 2
+    g.write();
+    g.write_gamename();
+    run_pairex();
+    ASSERT_EQ(pairex::Count, 1);
+    auto add = [](int sector, int port) {
+        game::sec r{};
+        r.Ports[0] = int16_t(port);
+        pairex::add_sector(r, sector);
+    };
+    add(7, 2);  // class 2, a golden partner of class 1
+    add(7, 1);  // the same number again: never looked at
+    auto warps = [](std::initializer_list<int> w) {
+        int16_t* out = pairex::Sectors[0].Warp_to;
+        std::fill(out, out + 6, int16_t(0));
+        std::copy(w.begin(), w.end(), out);
+    };
+    warps({7});
+    EXPECT_EQ(pairex::gold_trade(0), 7);
+    EXPECT_EQ(pairex::silver_trade(0), 0);
+    add(0, 2);  // ends the table for every scan
+    add(9, 2);
+    warps({9, -7, 1007, 0});
+    EXPECT_EQ(pairex::gold_trade(0), 0);
+    warps({-7, 1007, 9, 7});
+    EXPECT_EQ(pairex::gold_trade(0), 7);
+
+    // Another game: 1 warps to 7, which has no port now; the entry where 7
+    // stood before is 3's, a class that would pair with 1.
+    fixture::Game h;
+    ported(h, 1, 1, {7});
+    ported(h, 3, 2, {});
+    h.sector(7, {1});
+    h.write();
+    EXPECT_EQ(run_pairex(), kGold + "\r\n" + kSilver + "\r\n");
 }
 
 TEST(Pairex, MissingFilesAreReported) {
