@@ -307,14 +307,22 @@ private:
         follow_desktop_pointer();
     }
 
-    // Takes the desktop pointer's place when it is over the window.
+    // Takes the desktop pointer's place when it is over the window. Before
+    // the desktop has said the pointer is in (just after the window opened
+    // under it) its place on the screen tells.
     void follow_desktop_pointer() {
-        int gx, gy, wx, wy, w, h;
-        const Uint32 state = SDL_GetGlobalMouseState(&gx, &gy);
+        int x, y;
+        if (SDL_GetMouseFocus() == win_) {
+            const Uint32 state = SDL_GetMouseState(&x, &y);
+            feed_mouse(x, y, sdl_buttons_to_bios(state));
+            return;
+        }
+        int wx, wy, w, h;
+        const Uint32 state = SDL_GetGlobalMouseState(&x, &y);
         SDL_GetWindowPosition(win_, &wx, &wy);
         SDL_GetWindowSize(win_, &w, &h);
-        if (gx < wx || gy < wy || gx >= wx + w || gy >= wy + h) return;
-        feed_mouse(gx - wx, gy - wy, sdl_buttons_to_bios(state));
+        if (x < wx || y < wy || x >= wx + w || y >= wy + h) return;
+        feed_mouse(x - wx, y - wy, sdl_buttons_to_bios(state));
     }
 
     bool dirty() const {
