@@ -31,8 +31,7 @@ void put_game_with(const std::string& name, const uint8_t* data, size_t size) {
 bool ends_in_field(const char* text, size_t field) { return std::memchr(text, 0, field) != nullptr; }
 
 // A known sector's cache entry holds only numbers the map can use.
-void check_cache_entry(int Sector, int Slot) {
-    const navik::sec_entry& e = navik::Sectors[Slot];
+void check_cache_entry(int Sector, const navik::sec_entry& e) {
     check(e.Sector_no == Sector, "cache slot of " + std::to_string(Sector));
     check(ends_in_field(e.Area, sizeof e.Area), "unended Area");
     for (int16_t w : e.Warp_to) check(w == 0 || game::valid_sector(w), "cached warp " + std::to_string(w));
@@ -55,10 +54,12 @@ void sector_file(const uint8_t* data, size_t size) {
     navik::Data = f;
     for (int s = 1; s <= game::kMaxSector; ++s) {
         const int slot = navik::find_sector(s);
-        check(slot == game::kNone || (slot >= 0 && slot < navik::kCacheSize), "cache slot");
-        if (slot != game::kNone) check_cache_entry(s, slot);
+        const navik::sec_entry* e = navik::cache_entry(slot);
+        check(e != nullptr || slot == navik::kNoCacheEntry, "cache slot " + std::to_string(slot));
+        if (e) check_cache_entry(s, *e);
     }
-    check(navik::find_sector(0) == game::kNone && navik::find_sector(1001) == game::kNone, "no sector");
+    check(navik::find_sector(0) == navik::kNoCacheEntry && navik::find_sector(1001) == navik::kNoCacheEntry,
+          "a cache entry for no sector");
     navik::Data = nullptr;
     pc::dos_fclose(f);
     run_pairex();
