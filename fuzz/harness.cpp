@@ -167,7 +167,8 @@ std::string walk_script(const std::string& letters, bool keyboard) {
         else s += "click left " + at(c[0], c[1]) + "\n+1500 wait 0\n";
         if (!letters.empty()) {
             s += "type " + std::string(1, letters[size_t(step) % letters.size()]) + "\n+3500 wait 0\n";
-            s += "key esc\n+500 key enter\n+500 wait 0\n";
+            // Yes to the questions (the report's), then Enter.
+            s += "key y\n+500 key y\n+500 key enter\n+500 wait 0\n";
         }
         ++step;
     }

@@ -42,7 +42,8 @@ void run_pairex();
 
 // A fixed input for the per-file targets: past the credits, the game named
 // at navik's own question (gamsel is not in reach), then a walk over the map
-// with the given command letters typed at every step.
+// with the given command letters typed at every step, each followed by two
+// "y" keys and Enter.
 std::string walk_script(const std::string& letters, bool keyboard);
 
 // The whole-program input: a flags byte, then sections of a tag byte, a

@@ -115,7 +115,7 @@ void planet_file(const uint8_t* data, size_t size) {
         check(whole || (p.Sector == 0 && p.Name[0] == 0), "a missing planet record reads as one");
     }
     pc::dos_fclose(f);
-    run_navik(walk_script("a", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+    run_navik(walk_script("ap", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }
 
 // The ship view's three pages: the ship, the standings and the version.
@@ -131,7 +131,7 @@ void page_file(const char* ext, game::TextKind kind, const uint8_t* data, size_t
         check(++n <= size / game::kTextRecordBytes, "more lines than whole records");
     }
     pc::dos_fclose(f);
-    run_navik(walk_script("i", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+    run_navik(walk_script("ip", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }
 void ship_file(const uint8_t* data, size_t size) { page_file(".shp", game::TextKind::Ship, data, size); }
 void standings_file(const uint8_t* data, size_t size) {
