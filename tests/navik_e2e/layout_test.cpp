@@ -1,5 +1,7 @@
-// Keys on a German keyboard layout, in a real window on a private X server:
-// the key marked Y answers yes, and a game name is typed as its keys say.
+// Keys on other keyboard layouts, in a real window on a private X server:
+// characters as the layout types them, with the scan code of the key's
+// place; on a German layout the key marked Y answers yes, and a game name
+// is typed as its keys say.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,19 +22,28 @@ std::vector<std::string> lines_of(const std::string& path) {
     return out;
 }
 
-class GermanLayout : public ::testing::Test {
+class KeyboardLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(xvfb::missing_tools(), "") << "scripts/deps installs what the window tests run";
         ASSERT_TRUE(xvfb::on_path("setxkbmap")) << "scripts/deps installs setxkbmap";
         ASSERT_NE(bin_, nullptr);
         ASSERT_TRUE(x_.ok()) << "Xvfb did not start";
-        x_.run({"setxkbmap", "de"});
-        const std::string query = x_.run({"setxkbmap", "-query"});
-        ASSERT_NE(query.find("\nlayout:     de\n"), std::string::npos) << query;
         lsan_ = child::lsan_ignoring_desktop_bus(dir_.path());
     }
     void TearDown() override { xvfb::stop(pid_); }
+
+    // Sets the server's layout (and variant) and checks it took.
+    void set_layout(const std::string& layout, const std::string& variant = "") {
+        std::vector<std::string> argv{"setxkbmap", layout};
+        if (!variant.empty()) argv.insert(argv.end(), {"-variant", variant});
+        x_.run(argv);
+        const std::string query = x_.run({"setxkbmap", "-query"});
+        ASSERT_NE(query.find("\nlayout:     " + layout + "\n"), std::string::npos) << query;
+        if (!variant.empty()) {
+            ASSERT_NE(query.find("\nvariant:    " + variant + "\n"), std::string::npos) << query;
+        }
+    }
 
     // Starts a program in a window and gives the window's id.
     std::string start(const std::vector<std::string>& argv, const std::string& title) {
@@ -61,7 +72,8 @@ protected:
     pid_t pid_ = -1;
 };
 
-TEST_F(GermanLayout, TheKeyMarkedYAnswersYes) {
+TEST_F(KeyboardLayout, TheKeyMarkedYAnswersYesOnAGermanLayout) {
+    set_layout("de");
     const std::string log = dir_.path() + "/ok.log";
     ASSERT_FALSE(start({std::string(bin_) + "/ok_probe", log}, "ok_probe").empty());
     ASSERT_TRUE(wait_for_lines(log, 1));
@@ -80,7 +92,8 @@ TEST_F(GermanLayout, TheKeyMarkedYAnswersYes) {
     EXPECT_EQ(lines_of(log), want);
 }
 
-TEST_F(GermanLayout, AGameNameIsTypedAsItsKeysSay) {
+TEST_F(KeyboardLayout, AGameNameIsTypedAsItsKeysSayOnAGermanLayout) {
+    set_layout("de");
     // Two games, so the name and not a number chooses; the name's z, y and
     // - lie elsewhere on a German keyboard than on a US one.
     for (const char* name : {"zy-x", "abc"}) {
@@ -111,6 +124,47 @@ TEST_F(GermanLayout, AGameNameIsTypedAsItsKeysSay) {
     x_.run({"xdotool", "key", "x"});
     EXPECT_EQ(xvfb::wait_exit(pid_, 15000), 0);
     pid_ = -1;
+}
+
+TEST_F(KeyboardLayout, CharactersFollowTheLayoutScanCodesTheKeysPlace) {
+    struct Case {
+        const char* layout;
+        const char* variant;
+        const char* typed;               // what xdotool types, by the layout's keys
+        std::vector<std::string> codes;  // what the probe reads
+    };
+    // Scan codes of the US keys in the same place: Q 0x10, W 0x11, T 0x14,
+    // Y 0x15, A 0x1E, S 0x1F, D 0x20, ; 0x27, ' 0x28, Z 0x2C, / 0x35, 1 0x02.
+    const Case cases[] = {
+        {"de", "", "zyZ-\xc3\xb6\xc3\xa4@", {"key 0x157A", "key 0x2C79", "key 0x155A", "key 0x352D",
+                                         "key 0x2794", "key 0x2884", "key 0x1040"}},
+        {"fr", "", "azq1m", {"key 0x1061", "key 0x117A", "key 0x1E71", "key 0x0231", "key 0x276D"}},
+        {"us", "dvorak", "oey,", {"key 0x1F6F", "key 0x2065", "key 0x1479", "key 0x112C"}},
+        // Keys without a character keep their place's code on every layout.
+        {"de", "", "", {"key 0x1C0D", "key 0x4800", "key 0x3B00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.variant + " " + c.typed);
+        set_layout(c.layout, c.variant);
+        const std::string log = dir_.path() + "/probe.log";
+        std::remove(log.c_str());
+        ASSERT_FALSE(start({std::string(bin_) + "/pc_probe", log}, "pc_probe").empty());
+        if (*c.typed) {
+            x_.run({"xdotool", "type", "--delay", "30", c.typed});
+        } else {
+            x_.run({"xdotool", "key", "Return", "Up", "F1"});
+        }
+        std::vector<std::string> keys;
+        for (int t = 0; t < 15000 && keys.size() < c.codes.size(); t += 50) {
+            keys.clear();
+            for (const std::string& l : lines_of(log))
+                if (l.rfind("key ", 0) == 0) keys.push_back(l);
+            xvfb::sleep_ms(50);
+        }
+        EXPECT_EQ(keys, c.codes);
+        xvfb::stop(pid_);
+        pid_ = -1;
+    }
 }
 
 }  // namespace
