@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "support/child.h"
@@ -80,8 +81,16 @@ TEST(NavikWindow, SelectDragAndExit) {
 
     // A deadline, not a measure: a loaded machine may take long to start it.
     const std::string win = x.find_window("navik", 60000);
-    ASSERT_FALSE(win.empty()) << "no navik window; navik's exit status, or -1 while it runs: "
-                              << xvfb::wait_exit(navik, 0);
+    if (win.empty()) {
+        // What there is instead: the windows on the display, and where navik waits.
+        std::string seen;
+        std::istringstream ids(x.run({"xdotool", "search", "--name", "."}));
+        for (std::string id; std::getline(ids, id);)
+            seen += " [" + x.run({"xdotool", "getwindowname", id}) + "]";
+        const std::vector<uint8_t> wchan = fixture::read_file("/proc/" + std::to_string(navik) + "/wchan");
+        FAIL() << "no navik window; navik's exit status, or -1 while it runs: " << xvfb::wait_exit(navik, 0)
+               << "; it waits in " << std::string(wchan.begin(), wchan.end()) << "; windows:" << seen;
+    }
     x.run({"xdotool", "windowfocus", "--sync", win});
 
     // After the credits, the game list; game 1 is ours.

@@ -287,16 +287,18 @@ struct Machine::State {
         // Events wait until the child asks for input, so that what it writes
         // in answer to a key is on the screen before the next one comes. A
         // child that reads has written all it meant to before asking.
+        bool stuck = false;
         switch (dos_child_input()) {
         case ChildInput::None:
         case ChildInput::Reading:
             if (output_within(0)) return;
             break;
         case ChildInput::Busy:
-            // One quiet for very long gets events regardless, so a stuck
-            // child cannot hang the run.
+            // One quiet for very long gets events regardless, even past keys
+            // it never took, so a stuck child cannot hang the run.
             if (output_within(timeout_ms == 0 ? 0 : kChildLookMs)) return;
-            if (std::chrono::steady_clock::now() - quiet_since < kChildStuckAfter) return;
+            stuck = std::chrono::steady_clock::now() - quiet_since >= kChildStuckAfter;
+            if (!stuck) return;
             break;
         case ChildInput::Unknown: {
             const int quiet = timeout_ms < 0 || timeout_ms > kChildQuietMs ? kChildQuietMs : timeout_ms;
@@ -306,18 +308,21 @@ struct Machine::State {
         }
         quiet_since = std::chrono::steady_clock::now();
         // Typed keys not yet handed on go first; the caller hands them on.
-        if (!key_queue_empty()) return;
+        if (!stuck && !key_queue_empty()) return;
         // The child reads only keys: the events before the next key (mouse
-        // moves and buttons, shots, calls) are applied at once on the way,
-        // each at its time, so a run's real time follows its keys.
-        while (key_queue_empty()) {
+        // moves and buttons, shots) are applied at once on the way, each at
+        // its time, so a run's real time follows its keys. A call may type
+        // keys, so it ends the way as a key does.
+        for (;;) {
             if (next >= events.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
             const Event& e = events[next];
             uint64_t d = due(e);
             if (d > now) now = d;
             if (now > opt.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
             ++next;
+            const bool keys = e.kind == Kind::Key || e.kind == Kind::Call;
             apply(e);
+            if (keys) return;
         }
     }
 
