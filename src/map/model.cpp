@@ -24,18 +24,21 @@ namespace {
 
 // The tables of a redraw_lookups: for each sector number its last cell
 // (X * kGrid + Y) and its first list position, -1 for none or not yet known,
-// and the list's count as find_list last made it.
+// whether find_sector found no entry for it, and the list's count as
+// find_list last made it.
 struct Lookups {
     int depth = 0;
     bool made = false;
     int16_t counted = 0;
     int16_t cell[game::kMaxSector + 1];
     int16_t slot[game::kMaxSector + 1];
+    bool no_entry[game::kMaxSector + 1];
 } R;
 
 void make_lookups() {
     for (int16_t& c : R.cell) c = -1;
     for (int16_t& c : R.slot) c = -1;
+    for (bool& n : R.no_entry) n = false;
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
             const int v = Display[X][Y];
@@ -134,8 +137,16 @@ int find_warps(int Sector, int16_t* List_i, int max_out) {
 }
 
 int one_way(int From, int To) {
+    // A sector without an entry (unknown, or not fitting the cache) stays so
+    // while a redraw runs, and finding that out reads the sector file.
+    const bool kept = R.depth > 0 && valid_sector(To);
+    if (kept && !R.made) make_lookups();
+    if (kept && R.no_entry[To]) return 0;
     const sec_entry* e = cache_entry(find_sector(To));
-    if (e == nullptr) return 0;
+    if (e == nullptr) {
+        if (kept) R.no_entry[To] = true;
+        return 0;
+    }
     for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w)
         if (e->Warp_to[w] == From) return 0;
     return 1;

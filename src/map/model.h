@@ -57,9 +57,11 @@ bool find_cell(int value, int& X, int& Y);
 
 // While one lives, find_list and find_cell answer sector numbers from
 // tables made at their first use instead of scanning the list and the grid
-// on every call: a redraw asks them for every cell and every warp. The
-// holder must leave Display as it is and let the list grow only through
-// find_list meanwhile. They nest; the tables go with the outermost.
+// on every call, and one_way remembers the sectors that have no cache entry:
+// a redraw asks them for every cell and every warp. The holder must leave
+// Display as it is, let the list grow only through find_list and leave the
+// cache and the game's files alone meanwhile. They nest; the tables go with
+// the outermost.
 class redraw_lookups {
 public:
     redraw_lookups();

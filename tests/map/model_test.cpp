@@ -291,12 +291,14 @@ struct ModelState {
 // With the tables of a redraw, find_list and find_cell give what the scans
 // give, call by call: the same positions, the same appends to the list (an
 // entry for a sector without data is written over by the next append) and
-// the same recount of L_Count, even a stale one.
+// the same recount of L_Count, even a stale one; one_way the same answers
+// and the same loads into the cache.
 TEST_F(MapTest, RedrawLookupsAnswerAsTheScansCallByCall) {
     game.sector(100, {12, 20});
     game.sector(12, {100});
     game.sector(20, {100});
     game.sector(30, {100});
+    game.sector(40, {100});  // in no cell, loaded on first ask
     open_game();
     place(100, 4, 7);
     place(12, 6, 7);
@@ -306,10 +308,10 @@ TEST_F(MapTest, RedrawLookupsAnswerAsTheScansCallByCall) {
     navik::Display[1][1] = 1777;  // unknown
     navik::L_Count = 40;          // stale
     const ModelState start = ModelState::take();
-    const int asks[] = {12, 5, 20, 5, 30, 100, 12, 13, 777, 1777, 0, -4, 9999, 30, 5, 1000};
+    const int asks[] = {12, 5, 20, 5, 30, 100, 12, 13, 777, 1777, 0, -4, 9999, 30, 5, 40, 13, 1000, 40};
 
     struct Answer {
-        int list, count, X, Y;
+        int list, count, X, Y, one_way, cached;
         bool cell;
         std::vector<int> entries;
     };
@@ -322,6 +324,8 @@ TEST_F(MapTest, RedrawLookupsAnswerAsTheScansCallByCall) {
                 a.list = navik::find_list(s);
                 a.count = navik::L_Count;
                 a.cell = navik::find_cell(s, a.X, a.Y);
+                a.one_way = navik::one_way(100, s) * 10 + navik::one_way(s, 100);
+                a.cached = navik::Count;
                 for (const navik::spots& e : navik::List) a.entries.insert(a.entries.end(), {e.Index, e.X, e.Y});
                 got.push_back(a);
             }
@@ -342,6 +346,8 @@ TEST_F(MapTest, RedrawLookupsAnswerAsTheScansCallByCall) {
         EXPECT_EQ(kept[i].list, plain[i].list);
         EXPECT_EQ(kept[i].count, plain[i].count);
         EXPECT_EQ(kept[i].cell, plain[i].cell);
+        EXPECT_EQ(kept[i].one_way, plain[i].one_way);
+        EXPECT_EQ(kept[i].cached, plain[i].cached);
         if (plain[i].cell) {
             EXPECT_EQ(kept[i].X, plain[i].X);
             EXPECT_EQ(kept[i].Y, plain[i].Y);
