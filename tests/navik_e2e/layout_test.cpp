@@ -150,7 +150,9 @@ TEST_F(KeyboardLayout, CharactersFollowTheLayoutScanCodesTheKeysPlace) {
         std::remove(log.c_str());
         ASSERT_FALSE(start({std::string(bin_) + "/pc_probe", log}, "pc_probe").empty());
         if (*c.typed) {
-            x_.run({"xdotool", "type", "--delay", "30", c.typed});
+            // xdotool reads the text by the locale: one that knows UTF-8, on
+            // any machine.
+            x_.run({"env", "LC_ALL=C.UTF-8", "xdotool", "type", "--delay", "30", c.typed});
         } else {
             x_.run({"xdotool", "key", "Return", "Up", "F1"});
         }
