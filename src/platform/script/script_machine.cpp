@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cerrno>
@@ -228,9 +229,11 @@ struct Machine::State {
     explicit State(const RunOptions& o) : opt(o) {}
 
     // Puts the event after those already there for its time.
+    // The events still to come are in time order, so a binary search finds
+    // the place; a script's events, given in order, go on at the end.
     void insert(Event e) {
-        auto it = events.begin() + static_cast<std::ptrdiff_t>(next);
-        while (it != events.end() && it->at <= e.at) ++it;
+        auto it = std::upper_bound(events.begin() + static_cast<std::ptrdiff_t>(next), events.end(), e.at,
+                                   [](uint64_t at, const Event& x) { return at < x.at; });
         events.insert(it, std::move(e));
     }
 
