@@ -317,12 +317,7 @@ struct Machine::State {
         // its time, so a run's real time follows its keys. A call may type
         // keys, so it ends the way as a key does.
         for (;;) {
-            if (next >= events.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
-            const Event& e = events[next];
-            uint64_t d = due(e);
-            if (d > now) now = d;
-            if (now > opt.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
-            ++next;
+            const Event& e = take_next();
             const bool keys = e.kind == Kind::Key || e.kind == Kind::Call;
             apply(e);
             if (keys) return;
@@ -373,15 +368,19 @@ struct Machine::State {
 
     // Jumps the clock from event to event until one delivers input.
     void next_input() {
-        for (;;) {
-            if (next >= events.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
-            const Event& e = events[next];
-            uint64_t d = due(e);
-            if (d > now) now = d;
-            if (now > opt.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
-            ++next;
-            if (apply(e)) return;
+        while (!apply(take_next())) {
         }
+    }
+
+    // The next event, the clock moved on to its time; the end of the script
+    // or of the budget ends the run.
+    const Event& take_next() {
+        if (next >= events.size()) throw EndOfRun{RunEnd::ScriptUsedUp};
+        const Event& e = events[next];
+        if (const uint64_t d = due(e); d > now) now = d;
+        if (now > opt.budget_ms) throw EndOfRun{RunEnd::BudgetSpent};
+        ++next;
+        return e;
     }
 
     bool apply(const Event& e) {
