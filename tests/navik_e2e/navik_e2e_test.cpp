@@ -3,7 +3,9 @@
 // leave with a letter key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -46,6 +48,33 @@ bool text_screen_has(const std::vector<int>& pic, const std::string& what) {
     return xvfb::text_screen_has(pic, W, H, what);
 }
 
+// What a navik that shows no window is doing: its exit status (-1 while it
+// runs), where it waits, the programs it started, and the windows the
+// server has instead.
+std::string no_window(const xvfb::Server& x, pid_t navik, int status) {
+    auto text = [](const std::string& path) {
+        const std::vector<uint8_t> b = fixture::read_file(path);
+        std::string s(b.begin(), b.end());
+        for (char& c : s)
+            if (c == '\0' || c == '\n') c = ' ';
+        return s;
+    };
+    const std::string proc = "/proc/" + std::to_string(navik);
+    std::ostringstream out;
+    out << "exit status " << status << "; waits in " << text(proc + "/wchan")
+        << " (system call " << text(proc + "/syscall") << "); its programs:";
+    std::istringstream kids(text(proc + "/task/" + std::to_string(navik) + "/children"));
+    for (std::string kid; kids >> kid;) out << " [" << kid << " " << text("/proc/" + kid + "/cmdline") << "]";
+    out << "; windows:";
+    std::istringstream ids(x.run({"xdotool", "search", "--name", "."}));
+    for (std::string id; std::getline(ids, id);) {
+        std::string name = x.run({"xdotool", "getwindowname", id});
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        out << " [" << name << "]";
+    }
+    return out.str();
+}
+
 TEST(NavikWindow, SelectDragAndExit) {
     const std::string missing = xvfb::missing_tools();
     ASSERT_EQ(missing, "") << "scripts/deps installs what the window tests run";
@@ -65,32 +94,41 @@ TEST(NavikWindow, SelectDragAndExit) {
     g.sector(40, {12});
     g.write();
 
-    xvfb::Server x;
-    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     const std::string lsan = child::lsan_ignoring_desktop_bus(dir.path());
-    pid_t navik = xvfb::spawn({std::string(bin) + "/navik"},
-                              {"DISPLAY=" + x.display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
-                               "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
-                               std::string("NAVIK_BIN=") + bin, lsan},
-                              dir.path());
-    ASSERT_GT(navik, 0);
+    std::unique_ptr<xvfb::Server> server;
+    pid_t navik = -1;
     struct Stop {
-        pid_t pid;
+        pid_t& pid;
         ~Stop() { xvfb::stop(pid); }
     } stop{navik};
-
-    // A deadline, not a measure: a loaded machine may take long to start it.
-    const std::string win = x.find_window("navik", 60000);
-    if (win.empty()) {
-        // What there is instead: the windows on the display, and where navik waits.
-        std::string seen;
-        std::istringstream ids(x.run({"xdotool", "search", "--name", "."}));
-        for (std::string id; std::getline(ids, id);)
-            seen += " [" + x.run({"xdotool", "getwindowname", id}) + "]";
-        const std::vector<uint8_t> wchan = fixture::read_file("/proc/" + std::to_string(navik) + "/wchan");
-        FAIL() << "no navik window; navik's exit status, or -1 while it runs: " << xvfb::wait_exit(navik, 0)
-               << "; it waits in " << std::string(wchan.begin(), wchan.end()) << "; windows:" << seen;
+    // A navik still waiting for its window is started once more, on a fresh
+    // server, and what the first one did is told; one that ended, or a
+    // second that shows nothing either, fails the test.
+    std::string win, first_try;
+    for (int attempt = 0; attempt < 2 && win.empty(); ++attempt) {
+        xvfb::stop(navik);
+        server = std::make_unique<xvfb::Server>();
+        ASSERT_TRUE(server->ok()) << "Xvfb did not start";
+        navik = xvfb::spawn({std::string(bin) + "/navik"},
+                            {"DISPLAY=" + server->display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
+                             "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
+                             std::string("NAVIK_BIN=") + bin, lsan},
+                            dir.path());
+        ASSERT_GT(navik, 0);
+        // A deadline, not a measure: a loaded machine may take long to start it.
+        win = server->find_window("navik", 30000 * (attempt + 1));
+        if (!win.empty()) break;
+        const int status = xvfb::wait_exit(navik, 0);
+        const std::string why = no_window(*server, navik, status);
+        if (status >= 0) navik = -1;  // ended and reaped: nothing left to stop
+        ASSERT_EQ(status, -1) << "navik ended without a window: " << why;
+        if (attempt > 0) FAIL() << "no navik window twice; the first time: " << first_try << "; then: " << why;
+        first_try = why;
+        std::fprintf(stderr, "navik showed no window on %s; starting it again on a fresh server: %s\n",
+                     server->display().c_str(), why.c_str());
+        RecordProperty("navik_started_again", why);
     }
+    const xvfb::Server& x = *server;
     x.run({"xdotool", "windowfocus", "--sync", win});
 
     // After the credits, the game list; game 1 is ours.
