@@ -49,8 +49,8 @@ bool text_screen_has(const std::vector<int>& pic, const std::string& what) {
 }
 
 // What a navik that shows no window is doing: its exit status (-1 while it
-// runs), where it waits, the programs it started, and the windows the
-// server has instead.
+// runs), where it waits (with its kernel stack where that can be read), the
+// programs it started, whether the server answers, and the windows it has.
 std::string no_window(const xvfb::Server& x, pid_t navik, int status) {
     auto text = [](const std::string& path) {
         const std::vector<uint8_t> b = fixture::read_file(path);
@@ -59,19 +59,21 @@ std::string no_window(const xvfb::Server& x, pid_t navik, int status) {
             if (c == '\0' || c == '\n') c = ' ';
         return s;
     };
+    auto ask = [&x](const std::vector<std::string>& argv) {
+        std::string s = x.run(argv);
+        if (!s.empty() && s.back() == '\n') s.pop_back();
+        return s;
+    };
     const std::string proc = "/proc/" + std::to_string(navik);
     std::ostringstream out;
     out << "exit status " << status << "; waits in " << text(proc + "/wchan")
-        << " (system call " << text(proc + "/syscall") << "); its programs:";
+        << " (system call " << text(proc + "/syscall") << "; stack " << text(proc + "/stack")
+        << "); its programs:";
     std::istringstream kids(text(proc + "/task/" + std::to_string(navik) + "/children"));
     for (std::string kid; kids >> kid;) out << " [" << kid << " " << text("/proc/" + kid + "/cmdline") << "]";
-    out << "; windows:";
+    out << "; the server's screen: " << ask({"xdotool", "getdisplaygeometry"}) << "; windows:";
     std::istringstream ids(x.run({"xdotool", "search", "--name", "."}));
-    for (std::string id; std::getline(ids, id);) {
-        std::string name = x.run({"xdotool", "getwindowname", id});
-        if (!name.empty() && name.back() == '\n') name.pop_back();
-        out << " [" << name << "]";
-    }
+    for (std::string id; std::getline(ids, id);) out << " [" << ask({"xdotool", "getwindowname", id}) << "]";
     return out.str();
 }
 
