@@ -12,6 +12,7 @@
 
 #include "support/child.h"
 #include "support/game_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ child::Result sh(const std::string& line, const std::vector<std::string>& env = 
 class Package : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/navik-package-XXXXXX";
-        pkg_dir_ = mkdtemp(tmpl);
+        pkg_dir_ = scratch::new_folder("navik-package");
         fixture::TempDir here;  // cpack's and the children's scratch files
         child::Result r = sh("'" NAVIK_CPACK "' -G DEB --config '" NAVIK_BUILD_DIR
                              "/CPackConfig.cmake' -B '" + pkg_dir_ + "'");

@@ -11,17 +11,24 @@
 
 namespace scratch {
 
+// A new empty folder under the system's temporary folder, named from name;
+// the caller removes it.
+inline std::string new_folder(const char* name = "navik") {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string path = (base / (std::string(name) + "-XXXXXX")).string();
+    // Never go on in some other folder: the work would land there.
+    if (ec || !mkdtemp(path.data())) {
+        std::perror("navik tests: cannot make a temporary folder");
+        std::abort();
+    }
+    return path;
+}
+
 class TempDir {
 public:
     TempDir() {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-        path_ = (base / "navik-XXXXXX").string();
-        // Never go on in some other folder: the work would land there.
-        if (ec || !mkdtemp(path_.data())) {
-            std::perror("navik tests: cannot make a temporary folder");
-            std::abort();
-        }
+        path_ = new_folder();
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
