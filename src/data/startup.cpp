@@ -2,6 +2,7 @@
 // for a new start sector between maps.
 #include "data/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +41,10 @@ int16_t Busted_Sectors[40] = {};
 int16_t Known = 0;
 char Map_Name[80] = {};
 
+void file_name(char* out, size_t size, const char* name, const char* ext) {
+    std::snprintf(out, size, "%s%s", name, ext);
+}
+
 namespace {
 
 void no_such_game(const char* text) {
@@ -49,15 +54,9 @@ void no_such_game(const char* text) {
     pc::nosound();
 }
 
-// The game's own file name: the game name and its extension.
-void file_name(char* out, const char* name, const char* ext) {
-    std::strcpy(out, name);
-    std::strcat(out, ext);
-}
-
 pc::DosFile* open_part(const char* name, const char* ext) {
     char fn[16];
-    file_name(fn, name, ext);
+    file_name(fn, sizeof fn, name, ext);
     return pc::dos_fopen(fn, "rb");
 }
 

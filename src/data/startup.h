@@ -1,5 +1,6 @@
 // Program entry, the credits, and opening a game.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace pc { struct DosFile; }
@@ -21,6 +22,10 @@ extern int16_t Busted[40];
 extern int16_t Busted_Sectors[40];
 extern int16_t Known;
 extern char Map_Name[80];
+
+// A game's file name: the game name followed by ext (".sec", ".shp",
+// ".Map", ".m3"), cut to fit size.
+void file_name(char* out, size_t size, const char* name, const char* ext);
 
 int main();             // the program; ends through pc::exit_program
 void initial_screen();

@@ -71,11 +71,6 @@ void delete_box(int Color) {
     pc::settextstyle(0, 0, 1);
 }
 
-bool exists(const char* name) {
-    char real[64];
-    return pc::dos_resolve(name, real, sizeof real);
-}
-
 // Renames map file j to number j - 1, keeping the case its name has.
 int renumber(int j) {
     char from[kMapFileName], real[64];
@@ -101,14 +96,14 @@ void delete_entry(Slots& Des, int k) {
     map_file_name(k, name, sizeof name);
     // A map file that stays (it exists and cannot be removed) keeps its
     // number: nothing is renumbered and the index stays as it is.
-    if (pc::dos_remove(name) != 0 && exists(name)) {
+    if (pc::dos_remove(name) != 0 && pc::dos_exists(name)) {
         refresh();
         return;
     }
     bool stopped = false;
     for (int j = k + 1; j < kMaxMaps; ++j) {
         map_file_name(j, next, sizeof next);
-        if (renumber(j) != 0 && exists(next)) {
+        if (renumber(j) != 0 && pc::dos_exists(next)) {
             // Map j keeps its number: its slot and those after it stay, and
             // the slot between, whose file has moved down, is left empty.
             std::memset(Des[j - 1], 0, kDesBytes);
@@ -221,7 +216,7 @@ void get_name(char* Name, char* New_Des) {
         // save is asked as on an empty list and then adds nothing.
         char index[kMapFileName];
         index_name(index, sizeof index);
-        can_add = !exists(index);
+        can_add = !pc::dos_exists(index);
         Len = 0;
     }
     if (load)

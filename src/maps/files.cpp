@@ -12,9 +12,13 @@
 
 namespace navik {
 
-void index_name(char* out, size_t size) { std::snprintf(out, size, "%s.Map", Game); }
+void index_name(char* out, size_t size) { file_name(out, size, Game, ".Map"); }
 
-void map_file_name(int k, char* out, size_t size) { std::snprintf(out, size, "%s.m%d", Game, k); }
+void map_file_name(int k, char* out, size_t size) {
+    char ext[8];
+    std::snprintf(ext, sizeof ext, ".m%d", k);
+    file_name(out, size, Game, ext);
+}
 
 int read_index(char Des[kMaxMaps][kDesBytes]) {
     std::memset(Des, 0, size_t(kMaxMaps) * kDesBytes);
@@ -39,9 +43,8 @@ namespace {
 // false when the file is there but cannot be read.
 bool whole_file(const char* name, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    char real[64];
     pc::DosFile* f = pc::dos_fopen(name, "rb");
-    if (!f) return !pc::dos_resolve(name, real, sizeof real);
+    if (!f) return !pc::dos_exists(name);
     uint8_t buf[4096];
     size_t n;
     while ((n = pc::dos_fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);

@@ -106,6 +106,11 @@ bool dos_resolve(const char* name, char* out, size_t out_size) {
     return true;
 }
 
+bool dos_exists(const char* name) {
+    std::string real;
+    return resolve(name, real);
+}
+
 namespace {
 
 DosFile* open_file(const char* name, const char* mode, bool plain_only) {

@@ -48,5 +48,7 @@ bool dos_name_allowed(const char* name);
 // The existing file's real name for a DOS name (case-insensitive), or empty.
 // Used by the command interpreter for "> target".
 bool dos_resolve(const char* name, char* out, size_t out_size);
+// Whether a file of that DOS name (in any case) is there.
+bool dos_exists(const char* name);
 
 }  // namespace pc

@@ -87,9 +87,9 @@ void print_planets() {
 
 void print_info() {
     char Shp[12], Trd[12], Cfg[12];
-    ship_file(Shp, ".shp");
-    ship_file(Trd, ".trd");
-    ship_file(Cfg, ".cfg");
+    file_name(Shp, sizeof Shp, Game, ".shp");
+    file_name(Trd, sizeof Trd, Game, ".trd");
+    file_name(Cfg, sizeof Cfg, Game, ".cfg");
     auto all = [](const char*) { return true; };
     print_text(Shp, game::TextKind::Ship, false, all);
     print_text(Trd, game::TextKind::Standings, false, all);

@@ -1,8 +1,6 @@
 // The ship view: the game's ship, standings and version texts on three pages.
 #include "views/ship.h"
 
-#include <cstdio>
-
 #include "data/records.h"
 #include "data/startup.h"
 #include "draw/screen.h"
@@ -44,13 +42,11 @@ void page_wait() {
     }
 }
 
-void ship_file(char out[12], const char* ext) { std::snprintf(out, 12, "%.7s%.4s", Game, ext); }
-
 void show_ship() {
     char Shp[12], Trd[12], Cfg[12];
-    ship_file(Shp, ".shp");
-    ship_file(Trd, ".trd");
-    ship_file(Cfg, ".cfg");
+    file_name(Shp, sizeof Shp, Game, ".shp");
+    file_name(Trd, sizeof Trd, Game, ".trd");
+    file_name(Cfg, sizeof Cfg, Game, ".cfg");
     const int Color = gc();
     sc(15);
     show_page(Shp, game::TextKind::Ship);

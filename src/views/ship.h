@@ -5,9 +5,6 @@ namespace navik {
 
 void show_ship();
 
-// The name of the game's file with extension ext (".shp", ".trd", ".cfg").
-void ship_file(char out[12], const char* ext);
-
 // After a page: 1000 ms, then a click (a press and its release) with a
 // mouse, or one key without one. The planet page waits the same way.
 void page_wait();
