@@ -6,11 +6,13 @@
 #include "draw/screen.h"
 #include "map/layout.h"
 #include "map/model.h"
+#include "ui/command.h"
 
 namespace navik {
 
-int16_t Button = 0;
 int16_t Refresh_Sector = 0;
+
+void grow_module_reset() { Refresh_Sector = 0; }
 
 int add_to_list(int Sector, int Color) {
     if (Button == 2) return 0;

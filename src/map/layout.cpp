@@ -13,6 +13,8 @@ namespace navik {
 int Highlighted = 0;
 int Highlighted2 = 0;
 
+void layout_module_reset() { Highlighted = Highlighted2 = 0; }
+
 namespace {
 
 bool free_cell(int X, int Y) { return in_grid(X, Y) && Display[X][Y] == kEmptyCell; }
