@@ -137,7 +137,9 @@ void con_reset() {
 // is room, further ones are refused; Backspace rubs out the last one; Enter
 // echoes only a carriage return (the cursor goes to column 0 of the same
 // row, the program prints any line feed itself). Other keys are ignored.
-int con_getline(char* buf, int max_len) {
+namespace {
+
+int read_line(char* buf, int max_len, bool escape) {
     if (!buf) return 0;
     if (max_len < 0) max_len = 0;
     int len = 0;
@@ -147,6 +149,10 @@ int con_getline(char* buf, int max_len) {
         if (ch == 13) {
             con_putc('\r');
             break;
+        }
+        if (ch == 27 && escape) {
+            buf[0] = 0;
+            return -1;
         }
         if (ch == 8) {
             if (len > 0) {
@@ -161,5 +167,11 @@ int con_getline(char* buf, int max_len) {
     buf[len] = 0;
     return len;
 }
+
+}  // namespace
+
+int con_getline(char* buf, int max_len) { return read_line(buf, max_len, false); }
+
+int con_getline_or_escape(char* buf, int max_len) { return read_line(buf, max_len, true); }
 
 }  // namespace pc
