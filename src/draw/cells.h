@@ -23,7 +23,7 @@ private:
     pc::dos_read_pass files_;
 };
 // An unknown sector: its bare number at the text origin of cell (X, Y), in
-// Color (12 on the map, 9 while it is marked for a move).
+// Color (LIGHTRED on the map, LIGHTBLUE while it is marked for a move).
 void display_unknown(int X, int Y, int Sector, int Color);
 void connect(spots F, spots S, int Color);
 int green_sector(int Sect);
