@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kPrograms[] = {"navik", "pairex", "gamsel", "demogen", "navik-script"};
+const char* const kPrograms[] = {"navik", "pairex", "gamsel", "demogen", "navik-script", "navik-query"};
 
 // Runs a shell command line; its status, output and error output.
 child::Result sh(const std::string& line, const std::vector<std::string>& env = {}) {
@@ -86,7 +86,9 @@ TEST_F(Package, ItsFilesWorkFromTheUnpackedTree) {
         EXPECT_EQ(v.status, 0) << p;
         EXPECT_EQ(v.out, std::string(p) + " " NAVIK_VERSION "\n");
     }
-    for (const char* p : {"navik", "pairex", "gamsel", "demogen", "navik-script", "navik-desktop"}) {
+    std::vector<std::string> pages(std::begin(kPrograms), std::end(kPrograms));
+    pages.push_back("navik-desktop");
+    for (const std::string& p : pages) {
         // The page reads cleanly: no warning from the formatter.
         child::Result page = sh("man --warnings -l '" + root + "/usr/share/man/man1/" + p + ".1.gz'",
                                 {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
