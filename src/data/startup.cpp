@@ -20,6 +20,7 @@
 #include "platform/speaker.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "ui/command.h"
 #include "ui/mouse.h"
 
 namespace navik {
@@ -260,7 +261,7 @@ int main() {
     }
 }
 
-void reset_program_state() {
+void startup_module_reset() {
     std::memset(Game, 0, sizeof Game);
     Notes = Ports = Data = Plnts = nullptr;
     std::memset(Path, 0, sizeof Path);
@@ -273,13 +274,15 @@ void reset_program_state() {
     std::memset(Busted_Sectors, 0, sizeof Busted_Sectors);
     Known = 0;
     std::memset(Map_Name, 0, sizeof Map_Name);
+}
+
+void reset_program_state() {
+    startup_module_reset();
     empty_cache();
-    for (spots& l : List) l.Index = kListEnd;
-    L_Count = 0;
-    Button = 0;
-    Refresh_Sector = 0;
-    Highlighted = 0;
-    Highlighted2 = 0;
+    model_module_reset();
+    layout_module_reset();
+    grow_module_reset();
+    command_module_reset();
     mouse_module_reset();
 }
 

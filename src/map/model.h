@@ -30,6 +30,9 @@ extern int16_t Display[kGrid][kGrid];  // [X][Y]
 extern spots List[kListSize];
 extern int16_t L_Count;
 
+// Empties the list (the grid is emptied by each new layout).
+void model_module_reset();
+
 inline bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
 
 // The sector a cell's value names, known or unknown (no sector for an empty
