@@ -218,7 +218,11 @@ int initialize() {
 
     read_path();
     Pl_Count = read_count(Plnts);
-    Known = int16_t(scan_sectors(scan_ports()));
+    {
+        // The scans read every record: one read of each file.
+        const pc::dos_read_pass scan;
+        Known = int16_t(scan_sectors(scan_ports()));
+    }
     pc::con_printf("\n %d Known Sectors ", Known);
     if (Known == 0) pc::exit_program(0);
 
@@ -231,6 +235,7 @@ int initialize() {
     if (mouse_initialized == 0) init_mouse(0, 9, 1);
     else mouse_on(0);
 
+    const pc::dos_read_pass search;
     for (int s = 1; s <= game::kMaxSector; ++s)
         if (find_sector(s) != kNoCacheEntry) return s;
     return kNoCacheEntry;

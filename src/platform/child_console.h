@@ -17,11 +17,13 @@ struct OutputFilter {
 };
 
 // Local line editing, as DOS does for a program reading its input: keys are
-// echoed, Backspace and Esc edit, Enter hands the line on.
+// echoed, Backspace and Esc edit, Enter hands the line on, and Ctrl+C
+// (whatever key made it) ends the program.
 class LineEditor {
 public:
-    // Takes one key code; true when it ended a line, which is then in done.
-    bool feed(uint16_t code, std::string& done);
+    enum Result { Editing, Line, Break };
+    // Takes one key code; Line when it ended a line, which is then in done.
+    Result feed(uint16_t code, std::string& done);
 
 private:
     std::string line_;

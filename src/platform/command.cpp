@@ -47,14 +47,19 @@ void OutputFilter::flush() {
     pending_cr = false;
 }
 
-bool LineEditor::feed(uint16_t code, std::string& done) {
+LineEditor::Result LineEditor::feed(uint16_t code, std::string& done) {
     constexpr size_t kMaxLine = 127;  // the DOS line buffer
     const uint8_t ch = static_cast<uint8_t>(code & 0xFF);
     if (ch == '\r') {
         con_putc('\n');
         done = line_;
         line_.clear();
-        return true;
+        return Line;
+    }
+    if (ch == 3) {
+        con_write("^C\n");
+        line_.clear();
+        return Break;
     }
     if (ch == '\b') {
         if (!line_.empty()) {
@@ -68,7 +73,7 @@ bool LineEditor::feed(uint16_t code, std::string& done) {
         line_ += static_cast<char>(ch);
         con_putc(static_cast<char>(ch));
     }
-    return false;
+    return Editing;
 }
 
 namespace {
@@ -189,13 +194,19 @@ public:
         if (target_ >= 0) ::close(target_);
     }
 
+    // Ctrl+C at the line ends the program with status 1, as it ends a host one.
+    struct Broken {};
+
     bool read_line(std::string& line) override {
         if (quiet_) return false;
         filter_.flush();
         for (;;) {
             uint16_t code;
-            while (key_pop(code))
-                if (editor_.feed(code, line)) return true;
+            while (key_pop(code)) {
+                const LineEditor::Result r = editor_.feed(code, line);
+                if (r == LineEditor::Line) return true;
+                if (r == LineEditor::Break) throw Broken{};
+            }
             backend().wait_input();
         }
     }
@@ -236,7 +247,11 @@ int run_command(const char* command_line, bool quiet) {
     }
     if (program.builtin) {
         BuiltinStreams streams(target, quiet);
-        return program.builtin->main(p.words, streams);
+        try {
+            return program.builtin->main(p.words, streams);
+        } catch (const BuiltinStreams::Broken&) {
+            return 1;
+        }
     }
     bool spawn_failed = false;
     const int status = host::run_child(program.path, p.words, target, quiet, spawn_failed);

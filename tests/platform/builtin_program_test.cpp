@@ -78,6 +78,7 @@ TEST(BuiltinProgram, GivesWhatTheHostProgramGives) {
         {"gamsel, an empty answer", "gamsel", false, "key Enter\n", two_games},
         {"gamsel, keys typed ahead", "gamsel", false, "type 2\nkey Enter\n", two_games},
         {"gamsel in a folder without games", "gamsel", false, "key Enter\n", no_games},
+        {"gamsel ended by Ctrl+C at its line", "gamsel", false, "type 1\nkey 0x2E03\n", two_games},
         {"pairex to the printer", "pairex > lpt1", false, "", two_games},
         {"pairex quietly to the printer", "pairex > lpt1", true, "", two_games},
         {"pairex on the console", "pairex", false, "", two_games},

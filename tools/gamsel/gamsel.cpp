@@ -76,7 +76,7 @@ int run(pc::ProgramStreams& io) {
     std::string answer;
     if (games.empty()) {
         // navik clears the screen when gamsel ends: the message waits to be read.
-        say(io, "No games in this folder. Press Enter.");
+        say(io, "No games in this folder. Press Enter to name one; Ctrl+C leaves.");
         read_line(io, answer);
         return 1;
     }

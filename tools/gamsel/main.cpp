@@ -1,5 +1,8 @@
 // gamsel's process entry: its questions on standard output, its answers
 // from standard input.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -27,10 +30,18 @@ public:
     void err(const char* data, size_t n) override { std::fwrite(data, 1, n, stderr); }
 };
 
+// Ctrl+C ends gamsel as DOS ends a program at its line input: status 1,
+// and Gamename, written only after an answer, stays as it was.
+void broken(int) { _exit(1); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (int s = cli::no_arguments(kUsage, argc, argv); s >= 0) return s;
+    struct sigaction sa {};
+    sa.sa_handler = broken;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
     StandardStreams io;
     return gamsel::run(io);
 }

@@ -51,6 +51,10 @@ bool encode_png(PngBytes* out, const uint8_t* rgb, int width, int height) {
         return false;
     }
     png_set_write_fn(png, out, png_append, png_no_flush);
+    // A screenshot is taken while the program waits: the fastest level and
+    // no search for a filter keep it short, the pixels the same.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

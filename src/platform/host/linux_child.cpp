@@ -249,6 +249,7 @@ int run_child(const std::string& program, const std::vector<std::string>& words,
     LineEditor editor;
     bool out_open = true;
     bool exited = false;
+    bool broken = false;  // ended by Ctrl+C at its line
     int status = 0;
     // Shows everything the child has written so far.
     auto show_output = [&] {
@@ -293,14 +294,23 @@ int run_child(const std::string& program, const std::vector<std::string>& words,
         if (!quiet && !key_queue_empty() && dos_child_reads_input()) show_output();
         while (!quiet && !key_queue_empty() && dos_child_reads_input() && key_pop(code)) {
             std::string line;
-            if (editor.feed(code, line)) {
+            const LineEditor::Result r = editor.feed(code, line);
+            if (r == LineEditor::Line) {
                 write_all(g.fds[0], line + "\n");
+                break;
+            }
+            if (r == LineEditor::Break) {
+                // DOS ends a program whose line input meets Ctrl+C (or
+                // Ctrl+Break); here the host's way of saying the same.
+                if (!broken) ::kill(pid, SIGINT);
+                broken = true;
                 break;
             }
         }
         backend().wait_fd_or_input(out_open ? out_fd : -1, 50);
     }
     filter.flush();
+    if (broken) return 1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return 1;
