@@ -40,6 +40,7 @@ int16_t Busted[40] = {};
 int16_t Busted_Sectors[40] = {};
 int16_t Known = 0;
 char Map_Name[80] = {};
+int16_t Map_Slot = -1;
 
 void file_name(char* out, size_t size, const char* name, const char* ext) {
     std::snprintf(out, size, "%s%s", name, ext);
@@ -178,6 +179,7 @@ void initial_screen() {
 
 int initialize() {
     std::memset(Map_Name, 0, sizeof Map_Name);
+    Map_Slot = -1;
     if (mouse_initialized != 0) mouse_off(0);
     empty_cache();
     close_game_files();
@@ -273,6 +275,7 @@ void reset_program_state() {
     std::memset(Busted_Sectors, 0, sizeof Busted_Sectors);
     Known = 0;
     std::memset(Map_Name, 0, sizeof Map_Name);
+    Map_Slot = -1;
     empty_cache();
     for (spots& l : List) l.Index = kListEnd;
     L_Count = 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "machine_helpers.h"
+#include "support/kill_at_step.h"
 #include "platform/dosfile.h"
 
 namespace {
@@ -260,10 +261,6 @@ TEST_F(Files, PlainOpenRefusesLinksAndFolders) {
 
 pc::WriteStep failing_step;
 bool fail_at(pc::WriteStep step) { return step != failing_step; }
-bool die_at(pc::WriteStep step) {
-    if (step == failing_step) ::_exit(7);
-    return true;
-}
 
 const pc::WriteStep kSteps[] = {pc::WriteStep::Create, pc::WriteStep::Write, pc::WriteStep::Flush,
                                 pc::WriteStep::Rename};
@@ -283,21 +280,11 @@ TEST_F(Files, AWholeWriteThatFailsAtAnyStepLeavesTheOldFileAndNoTrace) {
 }
 
 TEST_F(Files, AWriterKilledAtAnyStepLeavesTheOldFileWhole) {
-    for (pc::WriteStep step : kSteps) {
-        SCOPED_TRACE(int(step));
+    for (int nth = 1; nth <= 4; ++nth) {  // create, write, flush, rename
+        SCOPED_TRACE(nth);
         put("tst.m3", "the old layout");
-        failing_step = step;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            pc::dos_set_write_hook(die_at);
-            write_whole("tst.m3", "a new layout that never lands");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 7);
+        EXPECT_EQ(killtest::run_killed_at(nth, [] { write_whole("tst.m3", "a new layout that never lands"); }),
+                  killtest::Outcome::Killed);
         EXPECT_EQ(file_text("tst.m3"), "the old layout");
         for (const std::string& n : folder()) std::filesystem::remove(n);  // the dead writer's leftovers
     }
