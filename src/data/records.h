@@ -123,4 +123,18 @@ Gamename read_gamename(char* game, int max_len, std::string* text = nullptr);
 bool golden_pair(int class1, int class2);
 bool silver_pair(int class1, int class2);
 
+// The first of a known sector's warp targets (Warp_to ends at its first 0)
+// whose port forms a golden pair with the sector's own port of class Class,
+// or 0: what makes the map show the class digit in magenta. target_class(W,
+// Other) sets the class of target W's port, false when the files hold none.
+template <class TargetClass>
+int golden_partner(const int16_t (&Warp_to)[6], int Class, TargetClass target_class) {
+    for (int w = 0; w < 6 && Warp_to[w] != 0; ++w) {
+        const int W = Warp_to[w];
+        int Other;
+        if (target_class(W, Other) && golden_pair(Other, Class)) return W;
+    }
+    return 0;
+}
+
 }  // namespace game

@@ -6,11 +6,13 @@
 #include "draw/screen.h"
 #include "map/layout.h"
 #include "map/model.h"
+#include "ui/command.h"
 
 namespace navik {
 
-int16_t Button = 0;
 int16_t Refresh_Sector = 0;
+
+void grow_module_reset() { Refresh_Sector = 0; }
 
 int add_to_list(int Sector, int Color) {
     if (Button == 2) return 0;
@@ -21,13 +23,14 @@ int add_to_list(int Sector, int Color) {
     const spots E = List[p];
     const kept_port_reads ports;
     expand_sector(E, Color);
-    display(&List[p], 15);
+    display(&List[p], WHITE);
     return 1;
 }
 
 void refresh() {
-    // The grid stands still while it is redrawn and the game's files are
-    // snapshots, so lookups and port reads are made once per redraw.
+    // The grid stands still while it is redrawn and the redraw is one read
+    // pass over the game's files, so lookups and port reads are made once
+    // per redraw.
     const redraw_lookups lookups;
     const kept_port_reads ports;
     uint8_t Green[kListSize] = {};
@@ -47,7 +50,7 @@ void refresh() {
                 int WX, WY;
                 if (find_cell(W, WX, WY)) {
                     const spots S{kNoCacheEntry, static_cast<int16_t>(WX), static_cast<int16_t>(WY)};
-                    connect(F, S, one_way(V, W) == 1 ? 11 : 9);
+                    connect(F, S, one_way(V, W) == 1 ? kOneWay : LIGHTBLUE);
                 } else {
                     const int q = find_list(V);
                     if (q >= 0 && q < kListSize) Green[q] = 1;
@@ -64,13 +67,13 @@ void refresh() {
                 if (q < 0 || q >= kListSize) continue;
                 if (cache_entry(List[q].Index) == nullptr) continue;
                 if (Green[q] == 1) {
-                    display(&List[q], 10);
+                    display(&List[q], LIGHTGREEN);
                 } else {
-                    display(&List[q], 15);
+                    display(&List[q], WHITE);
                     Refresh_Sector = static_cast<int16_t>(V);
                 }
             } else {
-                display_unknown(X, Y, V - kUnknown, 12);
+                display_unknown(X, Y, V - kUnknown, LIGHTRED);
             }
         }
     }

@@ -93,7 +93,7 @@ void delete_entry(const Slots& Des, int k) {
     char question[16 + kDesBytes];
     std::snprintf(question, sizeof question, "DELETE (Y/N)? %s", Des[k]);
     if (!ok(question)) {
-        sc(14);
+        sc(YELLOW);
         clrv(0, 0, 450, 10);
         oty(0, 0, " ACTION CANCELED");
         pc::delay(1000);
@@ -107,10 +107,10 @@ void delete_entry(const Slots& Des, int k) {
 // The load chooser over the listed entries.
 void load_chooser(Slots& Des, int Len, char* Name) {
     clr();
-    delete_box(9);
-    sc(9);
+    delete_box(LIGHTBLUE);
+    sc(LIGHTBLUE);
     for (int i = kMaxMaps - 1; i >= 1; --i) oty(0, 10 * i, Des[i]);
-    sc(15);
+    sc(WHITE);
     oty(0, 0, Des[0]);
     mouse_on(0);
     // The click on the LOAD box is still held as the list appears: it would
@@ -141,16 +141,16 @@ void load_chooser(Slots& Des, int Len, char* Name) {
         if (Row >= Len) {
             if (Lit != 0) {
                 mouse_off(1);
-                sc(9);
+                sc(LIGHTBLUE);
                 oty(0, 10 * Lit, Des[Lit]);
                 mouse_on(1);
                 Lit = 0;
             }
         } else if (Row != Lit) {
             mouse_off(1);
-            sc(15);
+            sc(WHITE);
             oty(0, 10 * Row, Des[Row]);
-            sc(9);
+            sc(LIGHTBLUE);
             oty(0, 10 * Lit, Des[Lit]);
             mouse_on(1);
             Lit = Row;
@@ -162,7 +162,7 @@ void load_chooser(Slots& Des, int Len, char* Name) {
         mouse_grph_posn(&x, &y);
         if (mouse_in_box(1, 539, 329, 639, 349) || Key == kKeyD || Key == kKeyd) {
             Delete = !Delete;
-            delete_box(Delete ? 15 : 9);
+            delete_box(Delete ? WHITE : LIGHTBLUE);
             while (button_state() != 0) pc::delay(1);
             continue;
         }
@@ -189,14 +189,14 @@ bool index_there() {
 void say_failure(const char* what, int err) {
     char line[80];
     std::snprintf(line, sizeof line, "%s: %s", what, reason_text(err));
-    sc(15);
+    sc(WHITE);
     top_line(line);
 }
 
 SaveChoice save_dialogue() {
     SaveChoice c;
     Slots Des;
-    sc(15);
+    sc(WHITE);
     bool whole = true;
     int Len = read_index(Des, &whole);
     // An index that is there but does not open would take a new record at
@@ -210,7 +210,7 @@ SaveChoice save_dialogue() {
     }
     if (Map_Name[0] != '\0' && Map_Slot != -2) {
         clrv(0, 0, 550, 20);
-        sc(15);
+        sc(WHITE);
         oty(0, 12, Map_Name);
         if (ok("Save as Below and Replace (Y/N)?")) {
             c.Slot = current_slot(Des, Len);
@@ -224,7 +224,7 @@ SaveChoice save_dialogue() {
     }
 
     clrv(0, 0, 550, 10);
-    sc(15);
+    sc(WHITE);
     oty(0, 0, "Make up a one line description of the map, nothing to abort.");
     pc::con_gotoxy(1, 2);
     char line[kDesBytes] = {};
@@ -244,7 +244,7 @@ SaveChoice save_dialogue() {
 void load_dialogue(char* Name) {
     Name[0] = '\0';
     Slots Des;
-    sc(15);
+    sc(WHITE);
     int Len;
     {
         MapsLock lock;

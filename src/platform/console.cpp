@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/video.h"
 
 namespace pc {
@@ -136,7 +137,9 @@ void con_reset() {
 // DOS buffered input: printable characters are echoed and stored while there
 // is room, further ones are refused; Backspace rubs out the last one; Enter
 // echoes only a carriage return (the cursor goes to column 0 of the same
-// row, the program prints any line feed itself). Other keys are ignored.
+// row, the program prints any line feed itself). Ctrl+C (and Ctrl+Break)
+// ends the program with status 1, as DOS does, after echoing "^C". Other
+// keys are ignored.
 int con_getline(char* buf, int max_len) {
     if (!buf) return 0;
     if (max_len < 0) max_len = 0;
@@ -147,6 +150,10 @@ int con_getline(char* buf, int max_len) {
         if (ch == 13) {
             con_putc('\r');
             break;
+        }
+        if (ch == 3) {  // Ctrl+C, whatever key made it
+            con_write("^C\n");
+            exit_program(1);
         }
         if (ch == 8) {
             if (len > 0) {

@@ -17,6 +17,7 @@ void con_reset();
 
 // Reads one line with echo at the cursor. At most max_len characters are
 // stored (more are refused); buf needs max_len + 1 bytes. Returns the length.
+// Ctrl+C ends the program (status 1) instead of returning.
 int con_getline(char* buf, int max_len);
 
 }  // namespace pc
