@@ -3,6 +3,7 @@
 // leave a short file or write through a link.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -384,6 +385,75 @@ TEST_F(Files, PlainOpenRefusesLinksAndFolders) {
     EXPECT_EQ(pc::dos_fopen_plain("folder"), nullptr);
     EXPECT_EQ(pc::dos_fopen_plain("none"), nullptr);
     EXPECT_NE(pc::dos_fopen("link", "rb"), nullptr);  // the ordinary open follows it
+}
+
+// As "wb" would: a file the user may not write is left as it is; one that is
+// replaced keeps its permission bits. Run as an ordinary user (a child that
+// gives up root first, when the tests run as root, who may write anything).
+TEST_F(Files, WholeWriteRefusesAFileTheUserMayNotWriteAndKeepsPermissionBits) {
+    struct Case {
+        const char* name;
+        unsigned mode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"locked.m0", 0444, false},
+        {"group.m1", 0640, true},
+        {"private.Map", 0600, true},
+        {"shared.m2", 0666, true},
+    };
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    std::filesystem::permissions(".", std::filesystem::perms::all);
+    for (const Case& c : cases) {
+        put(c.name, "old");
+        ASSERT_EQ(::chmod(c.name, c.mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(c.name, user, user), 0);
+        }
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(100);
+        int row = 0;
+        for (const Case& c : cases) {
+            ++row;
+            if (write_whole(c.name, "new") != c.written) ::_exit(row);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the row whose result was wrong (100: could not become a user)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(file_text(c.name), c.written ? "new" : "old");
+        struct stat st;
+        ASSERT_EQ(::stat(c.name, &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+    }
+}
+
+// A writer killed mid-write leaves its temporary file; the next writer in
+// the folder removes it once that process no longer runs, and leaves alone
+// those of running processes and names not of that form.
+TEST_F(Files, WholeWriteRemovesTheTemporaryFilesOfWritersThatNoLongerRun) {
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string gone = "~nvk" + std::to_string(dead) + ".004";
+    const std::string running = "~nvk" + std::to_string(::getppid()) + ".001";
+    const std::string own = "~nvk" + std::to_string(::getpid()) + ".999";
+    const std::string d = std::to_string(dead);
+    const std::set<std::string> kept = {running, own, "~nvk.001", "~nvk" + d + "x.001", "~nvk" + d + ".0001",
+                                        "~nvk" + d + ".01", "tst.m0"};
+    put(gone, "half a layout");
+    for (const std::string& n : kept) put(n, "x");
+    EXPECT_TRUE(write_whole("tst.m0", "a layout"));
+    EXPECT_EQ(folder(), kept);
+    EXPECT_EQ(file_text("tst.m0"), "a layout");
 }
 
 pc::WriteStep failing_step;
