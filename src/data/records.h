@@ -123,4 +123,18 @@ Gamename read_gamename(char* game, int max_len, std::string* text = nullptr);
 bool golden_pair(int class1, int class2);
 bool silver_pair(int class1, int class2);
 
+// The map's magenta class digit: the first of a sector's warp targets (the
+// list ends at its first 0) whose port forms a golden pair with Class, or 0
+// when none does. class_of(W, Other) puts the class of sector W's port in
+// Other, false when W has no port to read. Only the sector's own warps
+// count: a port that only warps into it is no partner.
+template <class ClassOf>
+int first_golden_warp(const int16_t (&Warp_to)[6], int Class, ClassOf class_of) {
+    for (int w = 0; w < 6 && Warp_to[w] != 0; ++w) {
+        int Other = 0;
+        if (class_of(int(Warp_to[w]), Other) && golden_pair(Other, Class)) return Warp_to[w];
+    }
+    return 0;
+}
+
 }  // namespace game

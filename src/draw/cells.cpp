@@ -151,17 +151,12 @@ int green_sector(int Sect) {
 int gold_trade(int From, int Class) {
     const sec_entry* e = cache_entry(From);
     if (e == nullptr) return 0;
-    for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w) {
-        const int W = e->Warp_to[w];
-        // A target past the end of the sector file, or a port past the end
-        // of the port file, reads as no port: it is no partner.
+    // A target past the end of the sector file, or a port past the end of
+    // the port file, reads as no port: it is no partner.
+    return game::first_golden_warp(e->Warp_to, Class, [](int W, int& Other) {
         const int P = sector_port(W);
-        if (P == 0) continue;
-        int Other;
-        if (!port_class(P, Other)) continue;
-        if (game::golden_pair(Other, Class)) return W;
-    }
-    return 0;
+        return P != 0 && port_class(P, Other);
+    });
 }
 
 }  // namespace navik
