@@ -56,7 +56,11 @@ std::string events(const Bytes& b) {
             break;
         }
         case 5: s += "click middle " + pixel(next(), next()) + "\n"; break;
-        case 6: s += "+" + std::to_string(next() * 50) + " wait 0\n"; break;
+        case 6:  // appended piece by piece: GCC 12 at -O3 warns falsely of an overlap in "+" + string
+            s += '+';
+            s += std::to_string(next() * 50);
+            s += " wait 0\n";
+            break;
         case 7: s += "mouse " + pixel(next(), next()) + "\n"; break;
         case 8: {  // a menu box
             const uint8_t y = next();

@@ -123,16 +123,16 @@ Gamename read_gamename(char* game, int max_len, std::string* text = nullptr);
 bool golden_pair(int class1, int class2);
 bool silver_pair(int class1, int class2);
 
-// The map's magenta class digit: the first of a sector's warp targets (the
-// list ends at its first 0) whose port forms a golden pair with Class, or 0
-// when none does. class_of(W, Other) puts the class of sector W's port in
-// Other, false when W has no port to read. Only the sector's own warps
-// count: a port that only warps into it is no partner.
-template <class ClassOf>
-int first_golden_warp(const int16_t (&Warp_to)[6], int Class, ClassOf class_of) {
+// The first of a known sector's warp targets (Warp_to ends at its first 0)
+// whose port forms a golden pair with the sector's own port of class Class,
+// or 0: what makes the map show the class digit in magenta. target_class(W,
+// Other) sets the class of target W's port, false when the files hold none.
+template <class TargetClass>
+int golden_partner(const int16_t (&Warp_to)[6], int Class, TargetClass target_class) {
     for (int w = 0; w < 6 && Warp_to[w] != 0; ++w) {
-        int Other = 0;
-        if (class_of(int(Warp_to[w]), Other) && golden_pair(Other, Class)) return Warp_to[w];
+        const int W = Warp_to[w];
+        int Other;
+        if (target_class(W, Other) && golden_pair(Other, Class)) return W;
     }
     return 0;
 }

@@ -87,7 +87,7 @@ void display(const spots* Sp2, int Color) {
     const sec_entry* e = cache_entry(Sp.Index);
     if (e == nullptr) return;
     if (e->Sector_no != 0) {
-        int c = Color == 9 ? 9 : (green_sector(e->Sector_no) == 1 ? 10 : 15);
+        int c = Color == LIGHTBLUE ? LIGHTBLUE : (green_sector(e->Sector_no) == 1 ? LIGHTGREEN : WHITE);
         sc(c);
         oty_number(x0, y0, e->Sector_no);
     } else {
@@ -97,16 +97,16 @@ void display(const spots* Sp2, int Color) {
     if (e->Ports[0] != 0) {
         int Class;
         if (port_class(e->Ports[0], Class)) {
-            sc(gold_trade(Sp.Index, Class) != 0 ? 13 : 2);
+            sc(gold_trade(Sp.Index, Class) != 0 ? LIGHTMAGENTA : GREEN);
             oty_number(x0, y0 + 9, Class);
         }
     }
     if (e->Planets[0] != 0) {
-        sc(10);
+        sc(LIGHTGREEN);
         oty(x0 + 18, y0 + 9, "P");
     }
     if (e->Notes[0] != 0) {
-        sc(11);
+        sc(LIGHTCYAN);
         oty(x0 + 9, y0 + 9, "N");
     }
 }
@@ -122,10 +122,10 @@ void connect(spots F, spots S, int Color) {
     const int Hx = (Fx + Sx) / 2, Hy = (Fy + Sy) / 2;
     if (!good_x(Fx) || !good_x(Sx) || !good_y(Fy) || !good_y(Sy)) return;
     mouse_off(1);
-    if (Color == 11) {
-        sc(10);
+    if (Color == kOneWay) {
+        sc(LIGHTGREEN);
         pc::line(Fx, Fy, Hx, Hy);
-        sc(12);
+        sc(LIGHTRED);
         pc::line(Hx, Hy, Sx, Sy);
     } else {
         sc(Color);
@@ -153,7 +153,7 @@ int gold_trade(int From, int Class) {
     if (e == nullptr) return 0;
     // A target past the end of the sector file, or a port past the end of
     // the port file, reads as no port: it is no partner.
-    return game::first_golden_warp(e->Warp_to, Class, [](int W, int& Other) {
+    return game::golden_partner(e->Warp_to, Class, [](int W, int& Other) {
         const int P = sector_port(W);
         return P != 0 && port_class(P, Other);
     });

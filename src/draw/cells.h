@@ -19,7 +19,7 @@ public:
     kept_port_reads& operator=(const kept_port_reads&) = delete;
 };
 // An unknown sector: its bare number at the text origin of cell (X, Y), in
-// Color (12 on the map, 9 while it is marked for a move).
+// Color (LIGHTRED on the map, LIGHTBLUE while it is marked for a move).
 void display_unknown(int X, int Y, int Sector, int Color);
 void connect(spots F, spots S, int Color);
 int green_sector(int Sect);

@@ -30,7 +30,7 @@ void step_label(char (&buf)[24], int From, int To) {
 }  // namespace
 
 void flash(int X, int Y) {
-    static const int kColours[] = {9, 12, 14};
+    static const int kColours[] = {LIGHTBLUE, LIGHTRED, YELLOW};
     for (int n = 0; n < 2; ++n) {
         for (int c : kColours) {
             sc(c);
@@ -38,9 +38,9 @@ void flash(int X, int Y) {
             pc::delay(5);
         }
     }
-    sc(0);
+    sc(BLACK);
     cross(X, Y);
-    pc::putpixel(X, Y, 9);
+    pc::putpixel(X, Y, LIGHTBLUE);
 }
 
 void arrow(int Index1, int Index2) {
@@ -93,16 +93,16 @@ void show_path() {
     for (int k = 1; k < 100 && Path[k] != 0; ++k) {
         const int Ind_2 = find_list(Path[k]);
         step_label(label, Path[k - 1], Path[k]);
-        sc(15);
+        sc(WHITE);
         oty(0, 1, label);
         if (Ind_1 != kNotListed && Ind_2 != kNotListed) arrow(Ind_1, Ind_2);
         // A sector off the map also blocks the next step's arrow.
         Ind_1 = Ind_2;
-        sc(0);
+        sc(BLACK);
         oty(0, 1, label);
     }
     // The last step stays named; a path of one sector leaves the line clear.
-    sc(15);
+    sc(WHITE);
     if (label[0] != 0) oty(0, 1, label);
 }
 

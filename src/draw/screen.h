@@ -4,6 +4,17 @@
 
 namespace navik {
 
+// The EGA palette by name.
+enum Colour : int {
+    BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, LIGHTGRAY,
+    DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE
+};
+
+// Colours that also say something to the code they are passed to.
+constexpr int kSelected = YELLOW;        // highlight: the selected sector, its lines and information
+constexpr int kNotSelected = LIGHTBLUE;  // highlight: shows a sector as no longer selected
+constexpr int kOneWay = LIGHTCYAN;       // connect: the two-colour line of a one-way warp
+
 void bs(int B);
 int good_x(int X);
 int good_y(int Y);

@@ -21,7 +21,7 @@ int add_to_list(int Sector, int Color) {
     const spots E = List[p];
     const kept_port_reads ports;
     expand_sector(E, Color);
-    display(&List[p], 15);
+    display(&List[p], WHITE);
     return 1;
 }
 
@@ -47,7 +47,7 @@ void refresh() {
                 int WX, WY;
                 if (find_cell(W, WX, WY)) {
                     const spots S{kNoCacheEntry, static_cast<int16_t>(WX), static_cast<int16_t>(WY)};
-                    connect(F, S, one_way(V, W) == 1 ? 11 : 9);
+                    connect(F, S, one_way(V, W) == 1 ? kOneWay : LIGHTBLUE);
                 } else {
                     const int q = find_list(V);
                     if (q >= 0 && q < kListSize) Green[q] = 1;
@@ -64,13 +64,13 @@ void refresh() {
                 if (q < 0 || q >= kListSize) continue;
                 if (cache_entry(List[q].Index) == nullptr) continue;
                 if (Green[q] == 1) {
-                    display(&List[q], 10);
+                    display(&List[q], LIGHTGREEN);
                 } else {
-                    display(&List[q], 15);
+                    display(&List[q], WHITE);
                     Refresh_Sector = static_cast<int16_t>(V);
                 }
             } else {
-                display_unknown(X, Y, V - kUnknown, 12);
+                display_unknown(X, Y, V - kUnknown, LIGHTRED);
             }
         }
     }

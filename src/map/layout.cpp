@@ -77,15 +77,15 @@ void expand_sector(const spots& E_in, int Color) {
                 List[p].Y = static_cast<int16_t>(Y1);
                 L_Count = static_cast<int16_t>(p + 1);
                 Display[X1][Y1] = static_cast<int16_t>(W);
-                display(&List[p], 10);
+                display(&List[p], LIGHTGREEN);
             } else {
                 Display[X1][Y1] = static_cast<int16_t>(W + kUnknown);
-                display_unknown(X1, Y1, W, 12);
+                display_unknown(X1, Y1, W, LIGHTRED);
             }
         }
         spots S{kNoCacheEntry, static_cast<int16_t>(X1), static_cast<int16_t>(Y1)};
         int c = Color;
-        if (one_way(N, W) == 1) c = (Color == 9) ? 11 : 12;
+        if (one_way(N, W) == 1) c = (Color == kNotSelected) ? kOneWay : LIGHTRED;
         connect(E, S, c);
     }
 }
@@ -104,9 +104,9 @@ void start_layout(int Sector) {
     if (L_Count == 1) {
         Display[4][7] = static_cast<int16_t>(Sector);
         for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)
-            expand_sector(List[pos], 9);
+            expand_sector(List[pos], kNotSelected);
         for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)
-            display(&List[pos], 15);
+            display(&List[pos], WHITE);
     }
 }
 
@@ -115,12 +115,12 @@ void map(int Sector) {
     // Highlighted2 names the sector being selected while its command loop runs,
     // as it does for every later selection.
     Highlighted2 = Sector;
-    Highlighted = highlight(Sector, 14);
+    Highlighted = highlight(Sector, kSelected);
     while (Highlighted != 0) {
-        highlight(Highlighted2, 9);
+        highlight(Highlighted2, kNotSelected);
         if (finddisp(Highlighted) == kNoCacheEntry) Highlighted = Highlighted2;
         Highlighted2 = Highlighted;
-        Highlighted = highlight(Highlighted, 14);
+        Highlighted = highlight(Highlighted, kSelected);
     }
 }
 

@@ -92,10 +92,10 @@ void move_sector(int X1, int Y1, int X, int Y) {
             int WX = 0, WY = 0;
             if (!find_cell(W, WX, WY)) continue;
             const spots target{0, int16_t(WX), int16_t(WY)};
-            connect(old_cell, target, 0);
-            connect(new_cell, target, 9);
+            connect(old_cell, target, BLACK);
+            connect(new_cell, target, LIGHTBLUE);
         }
-        display(&new_cell, 15);
+        display(&new_cell, WHITE);
     } else {
         // Otherwise carry the lines of the map's sectors that warp into it.
         const int S = cell_sector(V);
@@ -105,17 +105,17 @@ void move_sector(int X1, int Y1, int X, int Y) {
         for (int k = 0; k < n && Warp[k] != kNoCacheEntry; ++k) {
             int WX = 0, WY = 0;
             if (cell_of(cached_sector_no(Warp[k]), WX, WY))
-                connect(old_cell, spots{0, int16_t(WX), int16_t(WY)}, 0);
+                connect(old_cell, spots{0, int16_t(WX), int16_t(WY)}, BLACK);
         }
         if (V > kUnknown) {
-            display_unknown(X, Y, S, 12);
+            display_unknown(X, Y, S, LIGHTRED);
         } else if (e != nullptr) {
-            display(&new_cell, 10);
+            display(&new_cell, LIGHTGREEN);
         }
         for (int k = 0; k < n && Warp[k] != kNoCacheEntry; ++k) {
             int WX = 0, WY = 0;
             if (cell_of(cached_sector_no(Warp[k]), WX, WY))
-                connect(new_cell, spots{0, int16_t(WX), int16_t(WY)}, 9);
+                connect(new_cell, spots{0, int16_t(WX), int16_t(WY)}, LIGHTBLUE);
         }
     }
 
@@ -158,9 +158,9 @@ void move_number() {
     const int V = Display[X1][Y1];
     if (V <= kUnknown) {
         const spots mark{int16_t(find_sector(V)), int16_t(X1), int16_t(Y1)};
-        if (cache_entry(mark.Index) != nullptr) display(&mark, 9);
+        if (cache_entry(mark.Index) != nullptr) display(&mark, LIGHTBLUE);
     } else {
-        display_unknown(X1, Y1, V - kUnknown, 9);
+        display_unknown(X1, Y1, V - kUnknown, LIGHTBLUE);
     }
 
     int Go = 1;

@@ -31,7 +31,7 @@ using Slots = char[kMaxMaps][kDesBytes];
 void save_dialogue(Slots& Des, int Len, bool can_add, char* Name, char* New_Des) {
     if (Map_Name[0] != '\0') {
         clrv(0, 0, 550, 20);
-        sc(15);
+        sc(WHITE);
         oty(0, 12, Map_Name);
         if (ok("Save as Below and Replace (Y/N)?")) {
             const size_t n = std::strlen(Map_Name);
@@ -47,7 +47,7 @@ void save_dialogue(Slots& Des, int Len, bool can_add, char* Name, char* New_Des)
     if (Len >= kMaxMaps) return;
 
     clrv(0, 0, 550, 10);
-    sc(15);
+    sc(WHITE);
     oty(0, 0, "Make up a one line description of the map, nothing to abort.");
     pc::con_gotoxy(1, 2);
     std::memset(Des[0], 0, kDesBytes);
@@ -85,7 +85,7 @@ void delete_entry(Slots& Des, int k) {
     char question[16 + kDesBytes];
     std::snprintf(question, sizeof question, "DELETE (Y/N)? %s", Des[k]);
     if (!ok(question)) {
-        sc(14);
+        sc(YELLOW);
         clrv(0, 0, 450, 10);
         oty(0, 0, " ACTION CANCELED");
         pc::delay(1000);
@@ -130,10 +130,10 @@ void delete_entry(Slots& Des, int k) {
 // The load chooser as asked when Name is not empty.
 void load_chooser(Slots& Des, int Len, char* Name) {
     clr();
-    delete_box(9);
-    sc(9);
+    delete_box(LIGHTBLUE);
+    sc(LIGHTBLUE);
     for (int i = kMaxMaps - 1; i >= 1; --i) oty(0, 10 * i, Des[i]);
-    sc(15);
+    sc(WHITE);
     oty(0, 0, Des[0]);
     mouse_on(0);
     // The click on the LOAD box is still held as the list appears: it would
@@ -164,16 +164,16 @@ void load_chooser(Slots& Des, int Len, char* Name) {
         if (Row >= Len) {
             if (Lit != 0) {
                 mouse_off(1);
-                sc(9);
+                sc(LIGHTBLUE);
                 oty(0, 10 * Lit, Des[Lit]);
                 mouse_on(1);
                 Lit = 0;
             }
         } else if (Row != Lit) {
             mouse_off(1);
-            sc(15);
+            sc(WHITE);
             oty(0, 10 * Row, Des[Row]);
-            sc(9);
+            sc(LIGHTBLUE);
             oty(0, 10 * Lit, Des[Lit]);
             mouse_on(1);
             Lit = Row;
@@ -185,7 +185,7 @@ void load_chooser(Slots& Des, int Len, char* Name) {
         mouse_grph_posn(&x, &y);
         if (mouse_in_box(1, 539, 329, 639, 349) || Key == kKeyD || Key == kKeyd) {
             Delete = !Delete;
-            delete_box(Delete ? 15 : 9);
+            delete_box(Delete ? WHITE : LIGHTBLUE);
             while (button_state() != 0) pc::delay(1);
             continue;
         }
@@ -206,7 +206,7 @@ void get_name(char* Name, char* New_Des) {
     Name[0] = '\0';
     if (New_Des) New_Des[0] = '\0';
     Slots Des;
-    sc(15);
+    sc(WHITE);
     int Len = read_index(Des);
     bool can_add = true;
     if (Len < 0) {

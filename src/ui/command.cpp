@@ -58,7 +58,7 @@ struct NotesView {
     char Noted[kMaxNotes][game::kNoteBytes];
     int Note_Tot = 0;
 
-    // Draws up to three lines of notes from note Li on, in Color (in 0 it
+    // Draws up to three lines of notes from note Li on, in Color (in BLACK it
     // erases what the same call drew in another colour). Returns how many
     // of the notes drawn took two lines.
     int pass(int Li, int Color) {
@@ -76,7 +76,7 @@ struct NotesView {
                 const int J = break_point(note);
                 info_text(80, 320 + 10 * L, note + J);
                 ++L;
-                sc(0);
+                sc(BLACK);
                 info_text(8 * J, 320 + 10 * (L - 2), note + J);
                 sc(Color);
                 ++Over;
@@ -127,7 +127,7 @@ int highlight(int Sector, int Color) {
 
     while (button_state() != 0) pc::delay(1);
     add_to_list(Sector, Color);
-    if (Color == 9) {
+    if (Color == kNotSelected) {
         clrv(0, 300, 639, 349);
         return 0;
     }
@@ -135,7 +135,7 @@ int highlight(int Sector, int Color) {
     // Information lines.
     const sec_entry& E = *cache_entry(Index_s);
     char Not[160];
-    sc(14);
+    sc(YELLOW);
     int n = std::snprintf(Not, sizeof Not, "Sector : %d  %.*s", Sector, int(sizeof E.Area), E.Area);
     game::port P{};
     // A port whose record lies past the end of the port file is no port.
@@ -202,7 +202,7 @@ int highlight(int Sector, int Color) {
 
         if (view.Note_Tot + Over > 3 || Button != 0) {
             mouse_off(0);
-            view.pass(Li, 0);
+            view.pass(Li, BLACK);
             // Back to the selection's colour, in which the move prompt is written.
             sc(Color);
             if (++Li >= view.Note_Tot) Li = 0;

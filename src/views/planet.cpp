@@ -13,7 +13,7 @@ namespace navik {
 
 void show_planet(int Pl) {
     const int Color = gc();
-    sc(15);
+    sc(WHITE);
     if (Plnts) {
         game::planet P;
         // A record missing from the file reads as empty: a blank page.

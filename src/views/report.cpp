@@ -67,7 +67,7 @@ void print() {
     // Its result and its messages are not for the user: the report goes on.
     pc::dos_system_quiet("pairex > lpt1");
     pc::prn_printf("\n\n\n");
-    sc(15);
+    sc(WHITE);
     if (ok("Print the planets also? (Y/N)")) print_planets();
     if (ok("Print the Version, Standings, and Ship also? (Y/N)")) print_info();
 }

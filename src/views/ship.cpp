@@ -48,7 +48,7 @@ void show_ship() {
     file_name(Trd, sizeof Trd, Game, ".trd");
     file_name(Cfg, sizeof Cfg, Game, ".cfg");
     const int Color = gc();
-    sc(15);
+    sc(WHITE);
     show_page(Shp, game::TextKind::Ship);
     page_wait();
     show_page(Trd, game::TextKind::Standings);

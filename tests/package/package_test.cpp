@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kPrograms[] = {"navik", "pairex", "gamsel", "demogen", "navik-script"};
+const char* const kPrograms[] = {"navik", "pairex", "gamsel", "demogen", "navik-script", "navik-query"};
 
 // Runs a shell command line; its status, output and error output.
 child::Result sh(const std::string& line, const std::vector<std::string>& env = {}) {

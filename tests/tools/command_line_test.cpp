@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kPrograms[] = {"navik", "pairex", "gamsel", "demogen", "navik-script"};
+const char* const kPrograms[] = {"navik", "pairex", "gamsel", "demogen", "navik-script", "navik-query"};
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -97,6 +97,7 @@ TEST(CommandLine, WithoutArgumentsEachProgramDoesItsOwnWork) {
         {"pairex", {}, 1, "pairex: ", ""},
         {"gamsel", {}, 1, "", "No games in this folder."},
         {"navik-script", {}, 2, "usage: navik-script", ""},
+        {"navik-query", {}, 2, "usage: navik-query", ""},
     };
     const std::string lsan = child::lsan_ignoring_desktop_bus(dir.path());
     for (const Case& c : cases) {

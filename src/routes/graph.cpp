@@ -1,0 +1,140 @@
+// Breadth-first answers over the warp graph of one game.
+#include "routes/graph.h"
+
+#include <algorithm>
+
+#include "platform/dosfile.h"
+
+namespace routes {
+
+namespace {
+
+// The class of port P as its record says; false when P names no record.
+bool class_of_port(const std::vector<int>& port_classes, int P, int& Class) {
+    if (P <= 0 || size_t(P) >= port_classes.size()) return false;
+    Class = port_classes[size_t(P)];
+    return true;
+}
+
+// Breadth first along out (forward) or in (backward) from start.
+std::array<int, kSectors> breadth_first(const Graph& g, int start, bool forward) {
+    std::array<int, kSectors> dist;
+    dist.fill(-1);
+    if (!game::valid_sector(start)) return dist;
+    std::array<int16_t, kSectors> queue;
+    int head = 0, tail = 0;
+    dist[size_t(start)] = 0;
+    queue[size_t(tail++)] = int16_t(start);
+    while (head < tail) {
+        const int s = queue[size_t(head++)];
+        for (int16_t t : forward ? g.out[size_t(s)] : g.in[size_t(s)]) {
+            if (dist[size_t(t)] >= 0) continue;
+            dist[size_t(t)] = dist[size_t(s)] + 1;
+            queue[size_t(tail++)] = t;
+        }
+    }
+    return dist;
+}
+
+bool wanted(const Graph& g, int s, Target t) {
+    switch (t.want) {
+    case Want::Class: return g.port_class[size_t(s)] == t.port_class;
+    case Want::Unexplored: return !g.known[size_t(s)];
+    case Want::Planet: return g.planet[size_t(s)];
+    case Want::Golden: return g.golden[size_t(s)];
+    }
+    return false;
+}
+
+}  // namespace
+
+Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>& port_classes) {
+    Graph g;
+    g.port_class.fill(kNoClass);
+    auto record = [&](int s) -> const game::sec* {
+        return game::valid_sector(s) && size_t(s) < records.size() ? &records[size_t(s)] : nullptr;
+    };
+    for (int s = 1; s < kSectors; ++s) {
+        const game::sec* r = record(s);
+        if (!r) continue;
+        int Class;
+        if (class_of_port(port_classes, r->Ports[0], Class)) g.port_class[size_t(s)] = int16_t(Class);
+        g.planet[size_t(s)] = r->Planets[0] > 0;
+        g.known[size_t(s)] = r->Warp_to[0] != 0;
+        if (!g.known[size_t(s)]) continue;
+        for (int w = 0; w < 6 && r->Warp_to[w] != 0; ++w) {
+            const int16_t t = r->Warp_to[w];
+            if (!game::valid_sector(t) || t == s) continue;
+            auto& out = g.out[size_t(s)];
+            if (std::find(out.begin(), out.end(), t) != out.end()) continue;
+            out.push_back(t);
+            g.in[size_t(t)].push_back(int16_t(s));
+        }
+        if (g.port_class[size_t(s)] != kNoClass) {
+            g.golden[size_t(s)] =
+                game::golden_partner(r->Warp_to, g.port_class[size_t(s)], [&](int W, int& Other) {
+                    const game::sec* t = record(W);
+                    return t && class_of_port(port_classes, t->Ports[0], Other);
+                }) != 0;
+        }
+    }
+    return g;
+}
+
+Graph read_graph(pc::DosFile* sectors, pc::DosFile* ports) {
+    std::vector<game::sec> records(kSectors);
+    for (int s = 1; s < kSectors; ++s) game::read_sec(sectors, s, records[size_t(s)]);
+    // Every whole record the port file holds, whatever its count says, as
+    // the map reads them.
+    std::vector<int> classes;
+    for (game::port p; classes.size() <= 32767 && game::read_port(ports, int(classes.size()), p);)
+        classes.push_back(p.Class);
+    return build_graph(records, classes);
+}
+
+std::array<int, kSectors> distances_from(const Graph& g, int from) {
+    return breadth_first(g, from, true);
+}
+
+std::vector<int> shortest_route(const Graph& g, int from, int to) {
+    if (!game::valid_sector(from) || !game::valid_sector(to)) return {};
+    const std::array<int, kSectors> left = breadth_first(g, to, false);
+    if (left[size_t(from)] < 0) return {};
+    // Every step to the smallest neighbour one warp nearer the end: no
+    // route of the same length has a smaller sequence.
+    std::vector<int> route{from};
+    for (int s = from; s != to;) {
+        int next = 0;
+        for (int16_t t : g.out[size_t(s)])
+            if (left[size_t(t)] == left[size_t(s)] - 1 && (next == 0 || t < next)) next = t;
+        route.push_back(s = next);
+    }
+    return route;
+}
+
+std::vector<Find> nearest(const Graph& g, int from, Target target, int count) {
+    std::vector<Find> finds;
+    if (count <= 0) return finds;
+    const std::array<int, kSectors> dist = distances_from(g, from);
+    for (int s = 1; s < kSectors; ++s)
+        if (s != from && dist[size_t(s)] > 0 && wanted(g, s, target))
+            finds.push_back({s, dist[size_t(s)], {}});
+    std::stable_sort(finds.begin(), finds.end(),
+                     [](const Find& a, const Find& b) { return a.warps < b.warps; });
+    if (finds.size() > size_t(count)) finds.resize(size_t(count));
+    for (Find& f : finds) f.route = shortest_route(g, from, f.sector);
+    return finds;
+}
+
+std::vector<DeadEnd> dead_ends(const Graph& g) {
+    std::vector<DeadEnd> ends;
+    for (int s = 1; s < kSectors; ++s) {
+        const auto& out = g.out[size_t(s)];
+        const auto& in = g.in[size_t(s)];
+        if (g.known[size_t(s)] && out.size() == 1 && in.size() == 1 && in[0] == out[0])
+            ends.push_back({s, out[0]});
+    }
+    return ends;
+}
+
+}  // namespace routes

@@ -1,0 +1,69 @@
+// The warps of a game as a graph, and the questions a trader asks of it:
+// the shortest route, the nearest sector of a kind, the dead ends.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "data/records.h"
+
+namespace pc { struct DosFile; }
+
+namespace routes {
+
+constexpr int kSectors = game::kMaxSector + 1;  // indexed by sector number, 1 to 1000
+constexpr int kNoClass = -1;                     // a sector without a port the files hold
+
+struct Graph {
+    std::array<bool, kSectors> known{};
+    // Each known sector's distinct warp targets, in the order recorded.
+    std::array<std::vector<int16_t>, kSectors> out;
+    // The known sectors warping into each sector, by number.
+    std::array<std::vector<int16_t>, kSectors> in;
+    std::array<int16_t, kSectors> port_class{};  // kNoClass when none
+    std::array<bool, kSectors> planet{};
+    // The port forms a golden pair with one a warp away: the map's magenta digit.
+    std::array<bool, kSectors> golden{};
+};
+
+// The graph of the game whose sector and port files are open. A record past
+// a file's end reads as none: an unknown sector, no port.
+Graph read_graph(pc::DosFile* sectors, pc::DosFile* ports);
+
+// The graph from sector records by number (records[0] is not read) and port
+// classes by port number (a port beyond the table has no record). The
+// readers and the tests both build through this one rule.
+Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>& port_classes);
+
+// The fewest warps from A to B, the smallest sequence among those of that
+// length; {A} for A to itself; empty when there is none.
+std::vector<int> shortest_route(const Graph& g, int from, int to);
+
+enum class Want { Class, Unexplored, Planet, Golden };
+struct Target {
+    Want want;
+    int port_class = 0;  // for Want::Class
+};
+
+struct Find {
+    int sector;
+    int warps;
+    std::vector<int> route;
+};
+
+// The count nearest sectors of the kind reachable from A (A not among them),
+// nearest first, ties by sector number, each with its shortest route.
+std::vector<Find> nearest(const Graph& g, int from, Target target, int count);
+
+// Known sectors with one distinct warp target, from which alone a known
+// sector warps back into them: by sector number, each with that neighbour.
+struct DeadEnd {
+    int sector;
+    int neighbour;
+};
+std::vector<DeadEnd> dead_ends(const Graph& g);
+
+// Warps from A to every sector (-1: unreachable), breadth first.
+std::array<int, kSectors> distances_from(const Graph& g, int from);
+
+}  // namespace routes

@@ -1,0 +1,139 @@
+// What navik-query's verbs share: splitting their words, naming the game,
+// opening its files, and saying what went wrong in one line.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "data/records.h"
+#include "platform/dosfile.h"
+#include "routes/graph.h"
+#include "verbs.h"
+
+namespace query {
+
+void complain(const std::string& text) { std::fprintf(stderr, "navik-query: %s\n", text.c_str()); }
+
+int usage_error(const char* verb, const std::string& why) {
+    complain(std::string(verb) + ": " + why);
+    for (const Verb& v : verbs())
+        if (std::strcmp(v.name, verb) == 0)
+            std::fprintf(stderr, "usage: navik-query %s %s\n", v.name, v.synopsis);
+    return 2;
+}
+
+bool split(const char* verb, const std::vector<std::string>& words,
+           const std::vector<Option>& takes, Words& out) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w.size() < 2 || w[0] != '-' || (w[1] >= '0' && w[1] <= '9')) {
+            out.plain.push_back(w);
+            continue;
+        }
+        const Option* o = nullptr;
+        for (const Option& t : takes)
+            if (w == t.name) o = &t;
+        if (!o) {
+            usage_error(verb, "unknown option " + w);
+            return false;
+        }
+        if (out.has(w)) {
+            usage_error(verb, w + " given twice");
+            return false;
+        }
+        if (o->takes_value && i + 1 >= words.size()) {
+            usage_error(verb, w + " needs a value");
+            return false;
+        }
+        out.options[w] = o->takes_value ? words[++i] : "";
+    }
+    return true;
+}
+
+bool sector_number(const std::string& text, int& sector) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    sector = std::stoi(text);
+    return game::valid_sector(sector);
+}
+
+namespace {
+
+// A name as it can be shown: bytes outside printable ASCII as \xNN.
+std::string shown(const std::string& text) {
+    std::string s;
+    for (unsigned char c : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') s += char(c);
+        else s += hex;
+    }
+    return s;
+}
+
+}  // namespace
+
+Game::~Game() {
+    for (auto& f : files_)
+        if (f.second) pc::dos_fclose(f.second);
+}
+
+int Game::open(const Words& words, const std::vector<const char*>& extensions) {
+    if (words.has("--game")) {
+        name_ = words.options.at("--game");
+        if (!game::game_name_allowed(name_.c_str(), game::kGameNameMax)) {
+            complain("--game: not a game name: \"" + shown(name_) + "\"");
+            return 2;
+        }
+    } else {
+        char name[game::kGameNameMax + 1] = {};
+        std::string text;
+        switch (game::read_gamename(name, game::kGameNameMax, &text)) {
+        case game::Gamename::Named:
+            name_ = name;
+            break;
+        case game::Gamename::Missing:
+            complain("Gamename: no such file (name the game with --game NAME)");
+            return 1;
+        case game::Gamename::Empty:
+            complain("Gamename: names no game");
+            return 1;
+        case game::Gamename::Refused:
+            complain("Gamename: not a game name: \"" + shown(text) + "\"");
+            return 1;
+        }
+    }
+    for (const char* ext : extensions) {
+        const std::string file = name_ + "." + ext;
+        errno = 0;
+        pc::DosFile* f = pc::dos_fopen(file.c_str(), "rb");
+        if (!f) {
+            const int e = errno;
+            complain(file + ": " + (!pc::dos_exists(file.c_str()) ? "no such file"
+                                    : e != 0                      ? std::strerror(e)
+                                                                  : "not a plain file"));
+            return 1;
+        }
+        files_[ext] = f;
+    }
+    return -1;
+}
+
+pc::DosFile* Game::file(const char* extension) const {
+    auto it = files_.find(extension);
+    return it == files_.end() ? nullptr : it->second;
+}
+
+int read_graph(const Words& words, routes::Graph& graph) {
+    Game game;
+    if (int s = game.open(words, {"sec", "prt"}); s >= 0) return s;
+    graph = routes::read_graph(game.file("sec"), game.file("prt"));
+    return -1;
+}
+
+std::string route_text(const std::vector<int>& route) {
+    std::string s;
+    for (size_t i = 0; i < route.size(); ++i) s += (i ? " > " : "") + std::to_string(route[i]);
+    return s;
+}
+
+}  // namespace query
