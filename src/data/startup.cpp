@@ -20,6 +20,7 @@
 #include "platform/speaker.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "ui/command.h"
 #include "ui/mouse.h"
 
 namespace navik {
@@ -217,7 +218,11 @@ int initialize() {
 
     read_path();
     Pl_Count = read_count(Plnts);
-    Known = int16_t(scan_sectors(scan_ports()));
+    {
+        // The scans read every record: one read of each file.
+        const pc::dos_read_pass scan;
+        Known = int16_t(scan_sectors(scan_ports()));
+    }
     pc::con_printf("\n %d Known Sectors ", Known);
     if (Known == 0) pc::exit_program(0);
 
@@ -230,6 +235,7 @@ int initialize() {
     if (mouse_initialized == 0) init_mouse(0, 9, 1);
     else mouse_on(0);
 
+    const pc::dos_read_pass search;
     for (int s = 1; s <= game::kMaxSector; ++s)
         if (find_sector(s) != kNoCacheEntry) return s;
     return kNoCacheEntry;
@@ -260,7 +266,7 @@ int main() {
     }
 }
 
-void reset_program_state() {
+void startup_module_reset() {
     std::memset(Game, 0, sizeof Game);
     Notes = Ports = Data = Plnts = nullptr;
     std::memset(Path, 0, sizeof Path);
@@ -273,13 +279,15 @@ void reset_program_state() {
     std::memset(Busted_Sectors, 0, sizeof Busted_Sectors);
     Known = 0;
     std::memset(Map_Name, 0, sizeof Map_Name);
+}
+
+void reset_program_state() {
+    startup_module_reset();
     empty_cache();
-    for (spots& l : List) l.Index = kListEnd;
-    L_Count = 0;
-    Button = 0;
-    Refresh_Sector = 0;
-    Highlighted = 0;
-    Highlighted2 = 0;
+    model_module_reset();
+    layout_module_reset();
+    grow_module_reset();
+    command_module_reset();
     mouse_module_reset();
 }
 

@@ -31,7 +31,10 @@ int main();             // the program; ends through pc::exit_program
 void initial_screen();
 int initialize();       // returns the lowest-numbered known sector
 
-// Puts every global of the program back to its start value (tests).
+// Puts this module's globals back to their start values.
+void startup_module_reset();
+// Puts every global of the program back to its start value (tests), module
+// by module.
 void reset_program_state();
 
 }  // namespace navik

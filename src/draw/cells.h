@@ -1,6 +1,7 @@
 // Drawing a sector's cell and a warp line, with the trade-pair colouring.
 #pragma once
 #include "map/model.h"
+#include "platform/dosfile.h"
 
 namespace navik {
 
@@ -8,15 +9,18 @@ void display(const spots* Sp2, int Color);
 
 // While one lives, display and gold_trade read each sector's port from the
 // sector file and each port's class from the port file once, not for every
-// cell and every warp. The files are snapshots taken when the game was
-// opened, so nothing drawn changes; the holder must not reopen them
-// meanwhile. They nest; what was read goes with the outermost.
+// cell and every warp. It holds a read pass over the game's files, so what
+// it kept agrees with every other read meanwhile; the holder must not reopen
+// them meanwhile. They nest; what was read goes with the outermost.
 class kept_port_reads {
 public:
     kept_port_reads();
     ~kept_port_reads();
     kept_port_reads(const kept_port_reads&) = delete;
     kept_port_reads& operator=(const kept_port_reads&) = delete;
+
+private:
+    pc::dos_read_pass files_;
 };
 // An unknown sector: its bare number at the text origin of cell (X, Y), in
 // Color (LIGHTRED on the map, LIGHTBLUE while it is marked for a move).

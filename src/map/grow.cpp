@@ -6,11 +6,13 @@
 #include "draw/screen.h"
 #include "map/layout.h"
 #include "map/model.h"
+#include "ui/command.h"
 
 namespace navik {
 
-int16_t Button = 0;
 int16_t Refresh_Sector = 0;
+
+void grow_module_reset() { Refresh_Sector = 0; }
 
 int add_to_list(int Sector, int Color) {
     if (Button == 2) return 0;
@@ -26,8 +28,9 @@ int add_to_list(int Sector, int Color) {
 }
 
 void refresh() {
-    // The grid stands still while it is redrawn and the game's files are
-    // snapshots, so lookups and port reads are made once per redraw.
+    // The grid stands still while it is redrawn and the redraw is one read
+    // pass over the game's files, so lookups and port reads are made once
+    // per redraw.
     const redraw_lookups lookups;
     const kept_port_reads ports;
     uint8_t Green[kListSize] = {};

@@ -13,6 +13,8 @@ namespace navik {
 int Highlighted = 0;
 int Highlighted2 = 0;
 
+void layout_module_reset() { Highlighted = Highlighted2 = 0; }
+
 namespace {
 
 bool free_cell(int X, int Y) { return in_grid(X, Y) && Display[X][Y] == kEmptyCell; }
@@ -99,6 +101,9 @@ void start_layout(int Sector) {
     for (int i = 1; i < kListSize; ++i) List[i].Index = kListEnd;
     clr();
     mouse_on(0);
+    // The layout is one read pass: its many port and sector reads read each
+    // record once.
+    const kept_port_reads ports;
     List[0].Index = static_cast<int16_t>(find_sector(Sector));
     L_Count = List[0].Index != kListEnd ? 1 : 0;
     if (L_Count == 1) {

@@ -18,4 +18,7 @@ void expand_sector(const spots& E, int Color);
 // A free cell for a target of the sector at (X, Y); false when none.
 bool choose_free_cell(int X, int Y, int& X1, int& Y1);
 
+// Puts this module's globals back to their start values.
+void layout_module_reset();
+
 }  // namespace navik

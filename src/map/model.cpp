@@ -14,6 +14,11 @@ int16_t Display[kGrid][kGrid];
 spots List[kListSize];
 int16_t L_Count = 0;
 
+void model_module_reset() {
+    for (spots& l : List) l.Index = kListEnd;
+    L_Count = 0;
+}
+
 int count_list() {
     int n = 0;
     while (n < kListSize && List[n].Index != kListEnd) ++n;

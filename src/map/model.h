@@ -5,6 +5,7 @@
 
 #include "data/cache.h"
 #include "data/records.h"
+#include "platform/dosfile.h"
 
 namespace navik {
 
@@ -29,6 +30,9 @@ struct spots {
 extern int16_t Display[kGrid][kGrid];  // [X][Y]
 extern spots List[kListSize];
 extern int16_t L_Count;
+
+// Empties the list (the grid is emptied by each new layout).
+void model_module_reset();
 
 inline bool in_grid(int X, int Y) { return X >= 0 && X < kGrid && Y >= 0 && Y < kGrid; }
 
@@ -58,16 +62,20 @@ bool find_cell(int value, int& X, int& Y);
 // While one lives, find_list and find_cell answer sector numbers from
 // tables made at their first use instead of scanning the list and the grid
 // on every call, and one_way remembers the sectors that have no cache entry:
-// a redraw asks them for every cell and every warp. The holder must leave
-// Display as it is, let the list grow only through find_list and leave the
-// cache and the game's files alone meanwhile. They nest; the tables go with
-// the outermost.
+// a redraw asks them for every cell and every warp. It holds a read pass
+// over the game's files, so a sector without an entry stays without one
+// meanwhile. The holder must leave Display as it is, let the list grow only
+// through find_list and leave the cache and the game's files alone
+// meanwhile. They nest; the tables go with the outermost.
 class redraw_lookups {
 public:
     redraw_lookups();
     ~redraw_lookups();
     redraw_lookups(const redraw_lookups&) = delete;
     redraw_lookups& operator=(const redraw_lookups&) = delete;
+
+private:
+    pc::dos_read_pass files_;
 };
 
 using game::valid_sector;

@@ -97,6 +97,8 @@ int initialize(std::string& out, std::string& err) {
     char prt[16], sct[16];
     std::snprintf(prt, sizeof prt, "%s.prt", Game);
     std::snprintf(sct, sizeof sct, "%s.sec", Game);
+    // Each file is read once, whole, for all its records.
+    const pc::dos_read_pass once;
     pc::DosFile* ports = pc::dos_fopen(prt, "rb");
     pc::DosFile* data = pc::dos_fopen(sct, "rb");
     if (!ports || !data) {

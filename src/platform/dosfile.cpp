@@ -1,7 +1,9 @@
 // DOS-style files in the current directory. Names are case-insensitive, as
 // on a DOS disk, and never hold a path: a separator, "..", or a control
-// character fails like a missing file. "rb" files are read whole into memory
-// at open, so the many small seek-and-read pairs of the map cost a memcpy.
+// character fails like a missing file. An "rb" file is read at every read
+// from the file its name holds then, as the DOS program's seek-and-read
+// read the disk while the capture tool wrote beside it; a read pass (see
+// dosfile.h) reads each file whole once for the many small reads of a redraw.
 #include "platform/dosfile.h"
 
 #include <dirent.h>
@@ -14,24 +16,42 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pc {
 
 struct DosFile {
-    int fd = -1;                 // -1 for a snapshot
+    int fd = -1;                 // -1 while a read-only name holds no file
     bool readable = false, writable = false, append = false;
-    std::vector<uint8_t> data;   // the snapshot of an "rb" file
-    bool snapshot = false;
+    bool follows = false;        // read-only: reads follow the name to the file it holds
+    bool plain_only = false;     // and only to a plain file, never through a link
+    std::string name;            // the DOS name it was opened by (for follows)
+    std::string real;            // the host name it was last found under
+    dev_t dev = 0;               // the file fd reads
+    ino_t ino = 0;
+    struct timespec ctime = {};  // its change time when it was last found under the name
+    // In a pass: the file as its blocks were first read in it.
+    uint32_t copy_pass = 0;      // the pass copy belongs to; 0 for none
+    bool copy_kept = false;      // false: the file is too large, the pass reads records
+    size_t copy_size = 0;        // the file's size as the pass found it
+    std::unique_ptr<uint8_t[]> copy;
+    size_t copy_room = 0;
+    std::vector<bool> loaded;    // which blocks of copy are read
     long pos = 0;
 };
 
 namespace {
 
 constexpr int kMaxOpen = 32;            // like the DOS file handle table
-constexpr off_t kSnapshotLimit = 64L << 20;
+// A pass reads a file in blocks, each once; a larger file is read record by
+// record in a pass too, as a pass reads few of its records.
+constexpr size_t kBlock = 4096;
+constexpr off_t kPassCopyLimit = 4L << 20;
 DosFile* open_files[kMaxOpen] = {};
+int pass_depth = 0;
+uint32_t pass_serial = 0;  // the current pass while pass_depth > 0
 
 bool slot_of(const DosFile* f, int& slot) {
     if (!f) return false;
@@ -73,18 +93,16 @@ bool resolve(const char* name, std::string& out) {
     return found;
 }
 
-bool read_all(int fd, std::vector<uint8_t>& data, off_t size) {
-    data.resize(static_cast<size_t>(size));
+// Reads up to size bytes at offset; fewer where the file ends.
+size_t read_fd_at(int fd, uint8_t* buf, size_t size, off_t offset) {
     size_t got = 0;
-    while (got < data.size()) {
-        ssize_t r = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
+    while (got < size) {
+        ssize_t r = ::pread(fd, buf + got, size - got, offset + static_cast<off_t>(got));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return false;
-        if (r == 0) break;  // the file shrank meanwhile
+        if (r <= 0) break;
         got += static_cast<size_t>(r);
     }
-    data.resize(got);
-    return true;
+    return got;
 }
 
 }  // namespace
@@ -112,6 +130,105 @@ bool dos_exists(const char* name) {
 }
 
 namespace {
+
+// Opens real with flags when it is a plain file; st gets its status. A
+// directory, fifo or device would not act like a file, and O_NONBLOCK keeps
+// the open of a fifo from waiting for a writer.
+int open_regular(const std::string& real, int flags, struct stat& st) {
+    int fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Makes a read-only file's fd the file its name holds now, opening it anew
+// when the name was given to another file (a new one renamed into place) or
+// came back after a removal; size gets its size. False, with the file closed,
+// while the name holds none.
+bool follow(DosFile* f, off_t& size) {
+    struct stat st;
+    // A file that still has a name and has not changed since it was last
+    // found under ours is still ours: a rename or removal changes its
+    // change time or takes its last name, so the name is looked at only then.
+    if (f->fd >= 0 && ::fstat(f->fd, &st) == 0 && st.st_nlink > 0 && same_time(st.st_ctim, f->ctime)) {
+        size = st.st_size;
+        return true;
+    }
+    const int r = f->plain_only ? ::lstat(f->real.c_str(), &st) : ::stat(f->real.c_str(), &st);
+    if (r == 0 && f->fd >= 0 && st.st_dev == f->dev && st.st_ino == f->ino) {
+        f->ctime = st.st_ctim;
+        size = st.st_size;
+        return true;
+    }
+    if (f->fd >= 0) ::close(f->fd);
+    f->fd = -1;
+    std::string real;
+    if (!resolve(f->name.c_str(), real)) return false;
+    const int fd = open_regular(real, O_RDONLY | (f->plain_only ? O_NOFOLLOW : 0), st);
+    if (fd < 0) return false;
+    f->fd = fd;
+    f->real = real;
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+    f->ctime = st.st_ctim;
+    size = st.st_size;
+    return true;
+}
+
+// Bytes of the pass's copy from pos on: each block missing in the range is
+// read once (neighbours in one read); a block that reads short ends the file
+// for the rest of the pass.
+size_t read_copy(DosFile* f, uint8_t* buf, size_t want) {
+    const size_t at = static_cast<size_t>(f->pos);
+    if (at >= f->copy_size) return 0;
+    size_t end = at + std::min(want, f->copy_size - at);
+    for (size_t b = at / kBlock; b * kBlock < end; ++b) {
+        if (f->loaded[b]) continue;
+        size_t last = b;
+        while ((last + 1) * kBlock < end && !f->loaded[last + 1]) ++last;
+        const size_t from = b * kBlock, len = std::min((last + 1) * kBlock, f->copy_size) - from;
+        const size_t got = read_fd_at(f->fd, f->copy.get() + from, len, static_cast<off_t>(from));
+        for (size_t k = b; k <= last; ++k) f->loaded[k] = true;
+        if (got < len) {
+            f->copy_size = from + got;
+            end = std::min(end, f->copy_size);
+            break;
+        }
+        b = last;
+    }
+    if (at >= end) return 0;
+    std::memcpy(buf, f->copy.get() + at, end - at);
+    return end - at;
+}
+
+// A read of a read-only file: the bytes its name holds now, or, in a pass,
+// those it held at the pass's first read of them.
+size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
+    const off_t pos = static_cast<off_t>(f->pos);
+    off_t size = 0;
+    if (pass_depth == 0) return follow(f, size) ? read_fd_at(f->fd, buf, want, pos) : 0;
+    if (f->copy_pass != pass_serial) {
+        f->copy_pass = pass_serial;
+        const bool found = follow(f, size);
+        f->copy_kept = !found || size <= kPassCopyLimit;
+        f->copy_size = found && f->copy_kept ? static_cast<size_t>(size) : 0;
+        if (f->copy_room < f->copy_size) {
+            f->copy.reset(new uint8_t[f->copy_size]);
+            f->copy_room = f->copy_size;
+        }
+        f->loaded.assign((f->copy_size + kBlock - 1) / kBlock, false);
+    }
+    if (f->copy_kept) return read_copy(f, buf, want);
+    return f->fd >= 0 ? read_fd_at(f->fd, buf, want, pos) : 0;
+}
 
 DosFile* open_file(const char* name, const char* mode, bool plain_only) {
     if (!mode || !dos_name_allowed(name)) return nullptr;
@@ -147,23 +264,18 @@ DosFile* open_file(const char* name, const char* mode, bool plain_only) {
         if (!create) return nullptr;
         real = name;  // a new file gets the name as given
     }
-    if (plain_only) flags |= O_NOFOLLOW;
-    int fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) return nullptr;
     struct stat st;
-    // Only plain files: a directory, fifo or device would not act like one.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (f.readable && !f.writable && st.st_size <= kSnapshotLimit) {
-        bool ok = read_all(fd, f.data, st.st_size);
-        ::close(fd);
-        if (!ok) return nullptr;
-        f.snapshot = true;
-    } else {
-        f.fd = fd;
+    int fd = open_regular(real, flags | (plain_only ? O_NOFOLLOW : 0), st);
+    if (fd < 0) return nullptr;
+    f.fd = fd;
+    if (f.readable && !f.writable) {
+        f.follows = true;
+        f.plain_only = plain_only;
+        f.name = name;
+        f.real = real;
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.ctime = st.st_ctim;
     }
     DosFile* p = new DosFile(std::move(f));
     open_files[slot] = p;
@@ -214,6 +326,17 @@ void flush_folder(const std::string& folder) {
 }  // namespace
 
 DosFile* dos_fopen(const char* name, const char* mode) { return open_file(name, mode, false); }
+
+dos_read_pass::dos_read_pass() {
+    if (pass_depth++ > 0) return;
+    if (++pass_serial == 0) pass_serial = 1;
+}
+
+dos_read_pass::~dos_read_pass() {
+    if (--pass_depth > 0) return;
+    for (DosFile* f : open_files)
+        if (f) f->copy_pass = 0;
+}
 
 DosFile* dos_fopen_plain(const char* name) { return open_file(name, "rb", true); }
 
@@ -266,21 +389,10 @@ size_t dos_fread(void* buf, size_t size, size_t count, DosFile* f) {
     if (count > SIZE_MAX / size) return 0;
     size_t want = size * count;
     size_t got = 0;
-    if (f->snapshot) {
-        size_t len = f->data.size();
-        size_t pos = static_cast<size_t>(f->pos);
-        if (pos < len) {
-            got = std::min(want, len - pos);
-            std::memcpy(buf, f->data.data() + pos, got);
-        }
-    } else {
-        while (got < want) {
-            ssize_t r = ::pread(f->fd, static_cast<uint8_t*>(buf) + got, want - got,
-                                static_cast<off_t>(f->pos) + static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<size_t>(r);
-        }
+    if (f->follows) {
+        got = read_followed(f, static_cast<uint8_t*>(buf), want);
+    } else if (f->fd >= 0) {
+        got = read_fd_at(f->fd, static_cast<uint8_t*>(buf), want, static_cast<off_t>(f->pos));
     }
     f->pos += static_cast<long>(got);
     return got / size;
@@ -321,8 +433,9 @@ int dos_fseek(DosFile* f, long offset, int whence) {
     case 0: base = 0; break;
     case 1: base = f->pos; break;
     case 2:
-        if (f->snapshot) {
-            base = static_cast<long>(f->data.size());
+        if (f->follows) {
+            off_t size = 0;
+            base = follow(f, size) ? static_cast<long>(size) : 0;
         } else {
             struct stat st;
             if (::fstat(f->fd, &st) != 0) return -1;

@@ -1,8 +1,11 @@
 // DOS-style files in the current directory. Names are case-insensitive: when
 // the exact name does not exist, a file whose name differs only in case is
 // used. A name holding a path separator or ".." fails like a missing file.
-// Files opened "rb" are read from a snapshot taken at open. Every file the
-// programs write goes through dos_write_whole, never half-written.
+// A file opened "rb" reads, at each read, what the file its name holds has
+// on disk then: records written in place or appended since show, a file
+// renamed into place under the name is read from the next read on, and one
+// cut short or removed reads short. Every file the programs write goes
+// through dos_write_whole, never half-written.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +25,21 @@ int dos_remove(const char* name);                     // 0 on success
 int dos_rename(const char* from, const char* to);     // 0 on success
 
 // Opens a file for reading ("rb") only when it is a plain file itself: a
-// link, folder or device at the name fails like a missing file.
+// link, folder or device at the name fails like a missing file (also when
+// one takes the name later).
 DosFile* dos_fopen_plain(const char* name);
+
+// While one lives, an "rb" file is read whole at its first read and later
+// reads come from that copy, so a pass of many small reads (a redraw, the
+// start-up scans) costs one read of each file and sees each as it was at
+// that moment. They nest; the copies go with the outermost.
+class dos_read_pass {
+public:
+    dos_read_pass();
+    ~dos_read_pass();
+    dos_read_pass(const dos_read_pass&) = delete;
+    dos_read_pass& operator=(const dos_read_pass&) = delete;
+};
 
 // Writes size bytes of data as the whole content of name. They go to a new
 // file in the folder, are flushed to disk and renamed over the name, so any

@@ -36,18 +36,18 @@ void int33(MouseRegs& r) {
         mx = kScreenW / 2;
         my = kScreenH / 2;
         was_reset = true;
-        video_touch();
+        video_touch_overlay();
         r.ax = static_cast<int16_t>(0xFFFF);
         r.bx = 3;
         break;
     case 1:
         if (hide_count > 0) {
             --hide_count;
-            if (hide_count == 0) video_touch();
+            if (hide_count == 0) video_touch_overlay();
         }
         break;
     case 2:
-        if (hide_count == 0) video_touch();
+        if (hide_count == 0) video_touch_overlay();
         if (hide_count < 0x7FFF) ++hide_count;
         break;
     case 3:
@@ -62,7 +62,7 @@ void int33(MouseRegs& r) {
     case 4:
         mx = clamp(r.cx, 0, kScreenW - 1);
         my = clamp(r.dx, 0, kScreenH - 1);
-        if (hide_count == 0) video_touch();
+        if (hide_count == 0) video_touch_overlay();
         break;
     default:
         break;
@@ -101,7 +101,7 @@ MouseInstall mouse_hw_installed() { return installed; }
 
 void mouse_hw_set(int x, int y, int buttons) {
     int nx = clamp(x, 0, kScreenW - 1), ny = clamp(y, 0, kScreenH - 1);
-    if ((nx != mx || ny != my) && mouse_pointer_visible()) video_touch();
+    if ((nx != mx || ny != my) && mouse_pointer_visible()) video_touch_overlay();
     mx = nx;
     my = ny;
     mouse_hw_set_buttons(buttons);

@@ -30,7 +30,6 @@ namespace {
 // The arrow pointer, hot spot at its tip (top left): 'X' outline in black,
 // 'o' body in white, '.' untouched.
 constexpr int kPointerW = 11;
-constexpr int kPointerH = 17;
 const char* const kPointer[kPointerH] = {
     "X..........",
     "XX.........",
@@ -51,64 +50,64 @@ const char* const kPointer[kPointerH] = {
     "......XX...",
 };
 
-inline void put_rgb(uint8_t* p, const Rgb& c) {
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
+// One row of the text screen: its cells' glyph rows, and the hardware
+// cursor, a steady underline in the cell's colour.
+void text_row(const VideoState& v, int y, uint8_t* out) {
+    const int row = y / 14, r = y % 14;
+    for (int col = 0; col < kTextCols; ++col, out += 8) {
+        const TextCell& cell = v.text[row][col];
+        const uint8_t fg = cell.attr & 15;
+        const uint8_t bg = (cell.attr >> 4) & 7;  // blink bit shown steady
+        const uint8_t g = glyph8x14(cell.ch)[r];
+        for (int c = 0; c < 8; ++c) out[c] = (g & (0x80 >> c)) ? fg : bg;
+    }
+    const int ccol = con_col(), crow = con_row();
+    if (r >= 12 && row == crow && ccol >= 0 && ccol < kTextCols)
+        std::memset(out - kScreenW + ccol * 8, v.text[row][ccol].attr & 15, 8);
 }
 
-void render_text(const VideoState& v, uint8_t* out) {
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int col = 0; col < kTextCols; ++col) {
-            const TextCell& cell = v.text[row][col];
-            const Rgb& fg = kEgaPalette[cell.attr & 15];
-            const Rgb& bg = kEgaPalette[(cell.attr >> 4) & 7];  // blink bit shown steady
-            const uint8_t* g = glyph8x14(cell.ch);
-            for (int r = 0; r < 14; ++r) {
-                uint8_t* p = out + (size_t(row * 14 + r) * kScreenW + size_t(col) * 8) * 3;
-                for (int c = 0; c < 8; ++c, p += 3) put_rgb(p, (g[r] & (0x80 >> c)) ? fg : bg);
-            }
-        }
-    }
-    // The hardware cursor: a steady underline in the cell's colour.
-    const int col = con_col(), row = con_row();
-    if (col >= 0 && col < kTextCols && row >= 0 && row < kTextRows) {
-        const Rgb& fg = kEgaPalette[v.text[row][col].attr & 15];
-        for (int r = 12; r < 14; ++r) {
-            uint8_t* p = out + (size_t(row * 14 + r) * kScreenW + size_t(col) * 8) * 3;
-            for (int c = 0; c < 8; ++c, p += 3) put_rgb(p, fg);
-        }
-    }
-}
-
-void render_pointer(uint8_t* out, int hx, int hy) {
-    for (int r = 0; r < kPointerH; ++r) {
-        const int y = hy + r;
-        if (y < 0 || y >= kScreenH) continue;
-        for (int c = 0; c < kPointerW; ++c) {
-            const int x = hx + c;
-            const char m = kPointer[r][c];
-            if (m == '.' || x < 0 || x >= kScreenW) continue;
-            put_rgb(out + (size_t(y) * kScreenW + size_t(x)) * 3, kEgaPalette[m == 'X' ? 0 : 15]);
-        }
+// The pointer's part of row y over out, its hot spot at (hx, hy).
+void pointer_row(uint8_t* out, int y, int hx, int hy) {
+    const int r = y - hy;
+    if (r < 0 || r >= kPointerH) return;
+    for (int c = 0; c < kPointerW; ++c) {
+        const int x = hx + c;
+        const char m = kPointer[r][c];
+        if (m == '.' || x < 0 || x >= kScreenW) continue;
+        out[x] = m == 'X' ? 0 : 15;
     }
 }
 
 }  // namespace
 
+const uint8_t* render_row(int y, uint8_t* scratch, bool with_pointer) {
+    const VideoState& v = video();
+    const bool pointer = with_pointer && mouse_pointer_visible() && y >= mouse_hw_y() &&
+                         y < mouse_hw_y() + kPointerH;
+    if (v.mode == VideoMode::Text) {
+        text_row(v, y, scratch);
+    } else if (!pointer) {
+        return v.pixels[y];
+    } else {
+        std::memcpy(scratch, v.pixels[y], kScreenW);
+    }
+    if (pointer) pointer_row(scratch, y, mouse_hw_x(), mouse_hw_y());
+    return scratch;
+}
+
 void render_rgb(std::vector<uint8_t>& rgb, bool with_pointer) {
     rgb.resize(size_t(kScreenW) * kScreenH * 3);
-    const VideoState& v = video();
     uint8_t* out = rgb.data();
-    if (v.mode == VideoMode::Text) {
-        render_text(v, out);
-    } else {
-        const uint8_t* src = &v.pixels[0][0];
-        for (size_t i = 0; i < size_t(kScreenW) * kScreenH; ++i, out += 3) {
-            put_rgb(out, kEgaPalette[src[i] & 15]);
+    uint8_t scratch[kScreenW];
+    for (int y = 0; y < kScreenH; ++y) {
+        const uint8_t* row = render_row(y, scratch, with_pointer);
+        for (int x = 0; x < kScreenW; ++x, out += 3) {
+            const Rgb& c = kEgaPalette[row[x] & 15];
+            out[0] = c.r;
+            out[1] = c.g;
+            out[2] = c.b;
         }
     }
-    if (with_pointer && mouse_pointer_visible()) render_pointer(rgb.data(), mouse_hw_x(), mouse_hw_y());
 }
 
 namespace {
@@ -155,6 +154,10 @@ bool encode_png(PngBytes* out, const uint8_t* rgb, int width, int height) {
         return false;
     }
     png_set_write_fn(png, out, png_append, png_no_flush);
+    // A screenshot is taken while the program waits: the fastest level and
+    // no search for a filter keep it short, the pixels the same.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -16,6 +16,7 @@ namespace pc {
 namespace {
 
 VideoState g_video;
+RowSpan g_changed;
 std::vector<DrawCall>* g_log = nullptr;
 
 inline void log_call(DrawCall::Kind kind, int color, int x1, int y1, int x2 = 0, int y2 = 0,
@@ -78,7 +79,31 @@ constexpr auto kRowMask = [] {
 
 const VideoState& video() { return g_video; }
 VideoState& video_mut() { return g_video; }
-void video_touch() { ++g_video.generation; }
+void RowSpan::add(int t, int b) {
+    t = std::max(t, 0);
+    b = std::min(b, kScreenH - 1);
+    if (t > b) return;
+    top = std::min(top, t);
+    bottom = std::max(bottom, b);
+}
+
+void video_touch() { video_touch_rows(0, kScreenH - 1); }
+
+void video_touch_rows(int top, int bottom) {
+    g_changed.add(top, bottom);
+    ++g_video.generation;
+}
+
+void video_touch_overlay() { ++g_video.generation; }
+
+RowSpan video_take_changed_rows() {
+    RowSpan s = g_changed;
+    g_changed = RowSpan{};
+    // The text screen is drawn from its cells and the cursor, which moves
+    // without a touch; it is always taken whole.
+    if (g_video.mode == VideoMode::Text) s.add(0, kScreenH - 1);
+    return s;
+}
 void video_record(std::vector<DrawCall>* log) { g_log = log; }
 
 void video_reset() {
@@ -139,7 +164,7 @@ void clearviewport() {
     if (l <= r) {
         for (int y = t; y <= b; ++y) std::memset(&g_video.pixels[y][l], 0, size_t(r - l + 1));
     }
-    video_touch();
+    video_touch_rows(t, b);
 }
 
 void setcolor(int color) { g_video.color = color & 15; }
@@ -241,6 +266,7 @@ void line(int x1, int y1, int x2, int y2) {
     log_call(DrawCall::Line, g_video.color, x1, y1, x2, y2);
     const uint8_t c = uint8_t(g_video.color);
     const bool wide = g_video.thickness == 3;
+    const int m = wide ? 1 : 0;  // the extra pixels on each side of a thick line
     x1 += g_video.vp_left;
     x2 += g_video.vp_left;
     y1 += g_video.vp_top;
@@ -253,24 +279,23 @@ void line(int x1, int y1, int x2, int y2) {
         } else {
             plot(x1, y1, c);
         }
-        video_touch();
+        video_touch_rows(y1 - m, y1 + m);
         return;
     }
     // One clip test for the whole line: its box, widened by the extra pixels.
-    const int m = wide ? 1 : 0;
     const bool inside = std::min(x1, x2) - m >= 0 && std::max(x1, x2) + m < kScreenW &&
                         std::min(y1, y2) - m >= 0 && std::max(y1, y2) + m < kScreenH;
     if (inside && wide) walk_line<false, true>(x1, y1, x2, y2, c);
     else if (inside) walk_line<false, false>(x1, y1, x2, y2, c);
     else if (wide) walk_line<true, true>(x1, y1, x2, y2, c);
     else walk_line<true, false>(x1, y1, x2, y2, c);
-    video_touch();
+    video_touch_rows(std::min(y1, y2) - m, std::max(y1, y2) + m);
 }
 
 void putpixel(int x, int y, int color) {
     log_call(DrawCall::Pixel, color & 15, x, y);
     plot(x + g_video.vp_left, y + g_video.vp_top, uint8_t(color & 15));
-    video_touch();
+    video_touch_rows(y + g_video.vp_top, y + g_video.vp_top);
 }
 
 int getpixel(int x, int y) {
@@ -291,6 +316,7 @@ void outtextxy(int x, int y, const char* text) {
     x += g_video.vp_left;
     y += g_video.vp_top;
     if (y >= kScreenH || y + step <= 0) return;
+    video_touch_rows(y, y + step - 1);
     for (const char* p = text; *p && x < kScreenW; ++p, x += step) {
         if (x + step <= 0) continue;
         const uint8_t* g = glyph8x8(uint8_t(*p));
@@ -332,7 +358,6 @@ void outtextxy(int x, int y, const char* text) {
             }
         }
     }
-    video_touch();
 }
 
 }  // namespace pc

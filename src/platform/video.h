@@ -30,9 +30,21 @@ struct VideoState {
     uint64_t generation = 0;                  // bumped on every visible change
 };
 
+// Pixel rows top to bottom (both included) of the picture; empty when top > bottom.
+struct RowSpan {
+    int top = kScreenH, bottom = -1;
+    bool empty() const { return top > bottom; }
+    void add(int t, int b);  // widened to take rows t to b as well, clamped to the screen
+};
+
 const VideoState& video();
 VideoState& video_mut();   // for the console and tests; bump generation after writing
-void video_touch();        // marks the picture changed
+void video_touch();        // marks the whole picture changed
+void video_touch_rows(int top, int bottom);  // marks only these rows changed
+void video_touch_overlay();  // the pointer over the picture changed, not the picture
+// The rows changed since the last call (all of them in text mode), for the
+// window, which sends only those to the desktop; the span starts empty again.
+RowSpan video_take_changed_rows();
 void video_reset();        // text mode, cleared, defaults
 
 // Graphics-library operations (the classic names and argument orders).

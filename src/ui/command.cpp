@@ -26,6 +26,10 @@
 
 namespace navik {
 
+int16_t Button = 0;
+
+void command_module_reset() { Button = 0; }
+
 namespace {
 
 constexpr int kMaxNotes = 8;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -101,12 +102,138 @@ TEST_F(Files, ReadsAtTheEndGiveShortCountsAndSeeksPastTheEndAreAllowed) {
     }
 }
 
-TEST_F(Files, ReadOnlyFileKeepsWhatItHeldAtOpen) {
-    put("snap.bin", "before");
-    pc::DosFile* f = pc::dos_fopen("snap.bin", "rb");
+// Changes another program makes to a file navik has open for reading.
+void rewrite_in_place(const char* name, long at, const std::string& text) {
+    FILE* f = std::fopen(name, "r+b");
     ASSERT_NE(f, nullptr);
-    put("snap.bin", "AFTER!!");
-    EXPECT_EQ(read_rest(f), "before");
+    std::fseek(f, at, SEEK_SET);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+void append_to(const char* name, const std::string& text) {
+    FILE* f = std::fopen(name, "ab");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+void replace_by_rename(const char* name, const std::string& text) {
+    write_file("new.tmp", std::vector<uint8_t>(text.begin(), text.end()));
+    std::filesystem::rename("new.tmp", name);
+}
+
+TEST_F(Files, ReadOnlyFileReadsWhatItsNameHoldsAtEachRead) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string now;  // the whole file as the next read from the start gives it
+    } cases[] = {
+        {"a record rewritten in place", [] { rewrite_in_place("g.sec", 2, "AB"); }, "01AB456789"},
+        {"records appended", [] { append_to("g.sec", "xyz"); }, "0123456789xyz"},
+        {"a new file renamed into place", [] { replace_by_rename("g.sec", "renamed"); }, "renamed"},
+        {"the old file renamed away, a new one made under the name",
+         [] {
+             std::filesystem::rename("g.sec", "g.old");
+             write_file("g.sec", {'f', 'r', 'e', 's', 'h'});
+         },
+         "fresh"},
+        {"a new file under the name in another case",
+         [] {
+             std::filesystem::remove("g.sec");
+             write_file("G.SEC", {'u', 'p'});
+         },
+         "up"},
+        {"the file cut short", [] { std::filesystem::resize_file("g.sec", 4); }, "0123"},
+        {"the file removed", [] { std::filesystem::remove("g.sec"); }, ""},
+        {"the file removed and made again",
+         [] {
+             std::filesystem::remove("g.sec");
+             write_file("g.sec", {'b', 'a', 'c', 'k'});
+         },
+         "back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+        put("g.sec", "0123456789");
+        pc::DosFile* f = pc::dos_fopen("g.sec", "rb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(read_rest(f), "0123456789");
+        c.change();
+        ASSERT_EQ(pc::dos_fseek(f, 0, 0), 0);
+        EXPECT_EQ(read_rest(f), c.now);
+        // The end follows too, and a record past it reads short, never stale.
+        ASSERT_EQ(pc::dos_fseek(f, 0, 2), 0);
+        EXPECT_EQ(pc::dos_ftell(f), long(c.now.size()));
+        char rec[4] = {};
+        ASSERT_EQ(pc::dos_fseek(f, 6, 0), 0);
+        EXPECT_EQ(pc::dos_fread(rec, 4, 1, f), c.now.size() >= 10 ? 1u : 0u);
+        EXPECT_EQ(pc::dos_fclose(f), 0);
+    }
+}
+
+// A plain-only file never follows its name to a link or a folder put there.
+TEST_F(Files, PlainOpenFollowsItsNameOnlyToAPlainFile) {
+    put("outside", "elsewhere");
+    const std::function<void()> changes[] = {
+        [] {
+            std::filesystem::remove("Gamename");
+            std::filesystem::create_symlink("outside", "Gamename");
+        },
+        [] {
+            std::filesystem::remove("Gamename");
+            std::filesystem::create_directory("Gamename");
+        },
+    };
+    for (const auto& change : changes) {
+        std::filesystem::remove_all("Gamename");
+        put("Gamename", "tst");
+        pc::DosFile* f = pc::dos_fopen_plain("Gamename");
+        ASSERT_NE(f, nullptr);
+        change();
+        EXPECT_EQ(read_rest(f), "");
+        pc::dos_fclose(f);
+    }
+}
+
+TEST_F(Files, AReadPassSeesEachFileAsItsFirstReadInThePassFoundIt) {
+    std::string big(3 * 4096 + 100, '.');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+    put("g.sec", big);
+    pc::DosFile* f = pc::dos_fopen("G.SEC", "rb");
+    ASSERT_NE(f, nullptr);
+    auto at = [&](long pos, size_t n) {
+        std::string s(n, '\0');
+        pc::dos_fseek(f, pos, 0);
+        s.resize(pc::dos_fread(s.data(), 1, n, f));
+        return s;
+    };
+    {
+        const pc::dos_read_pass pass;
+        EXPECT_EQ(at(0, 3), "abc");
+        rewrite_in_place("g.sec", 0, "XYZ");
+        rewrite_in_place("g.sec", 5000, "XYZ");  // a block the pass has not read yet
+        {
+            const pc::dos_read_pass inner;
+            EXPECT_EQ(at(0, 3), "abc");
+        }
+        EXPECT_EQ(at(0, 3), "abc");  // the inner pass's end keeps the copy
+        EXPECT_EQ(at(5000, 3), "XYZ");
+        append_to("g.sec", "tail");
+        EXPECT_EQ(at(long(big.size()) - 2, 8), big.substr(big.size() - 2));
+    }
+    EXPECT_EQ(at(0, 3), "XYZ");
+    EXPECT_EQ(at(long(big.size()), 8), "tail");
+    {
+        const pc::dos_read_pass pass;
+        EXPECT_EQ(at(4096 - 2, 4), big.substr(4094, 4));  // across two blocks
+        std::filesystem::resize_file("g.sec", 10);
+        EXPECT_EQ(at(9000, 4), "");  // cut short after the pass began: a short read
+        std::filesystem::remove("g.sec");
+        EXPECT_EQ(at(0, 3), "XYZ");
+    }
+    EXPECT_EQ(at(0, 3), "");
 }
 
 TEST_F(Files, NamesAreCaseInsensitive) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -318,6 +319,78 @@ TEST_F(VideoTest, TheCallLogHoldsEachDrawingCallInOrderWithItsColour) {
         EXPECT_EQ(log[i].y2, want[i].y2);
         EXPECT_EQ(log[i].text, want[i].text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows the window sends: every row a drawing call changes lies in the
+// span it leaves, and the span is no wider than the call's own rows.
+TEST_F(VideoTest, ChangedRowsHoldEveryChangedRowAndNoMore) {
+    struct Case {
+        const char* what;
+        void (*draw)();
+        int top, bottom;  // the span the call leaves
+        uint8_t ground = 0;  // the surface's colour before (a clear needs something to clear)
+    };
+    const Case cases[] = {
+        {"a thin line", [] { pc::line(10, 20, 100, 40); }, 20, 40},
+        {"a thick mostly horizontal line", [] { pc::setlinestyle(0, 0, 3); pc::line(100, 40, 10, 20); }, 19, 41},
+        {"a thick mostly vertical line", [] { pc::setlinestyle(0, 0, 3); pc::line(50, 60, 52, 90); }, 59, 91},
+        {"a thick point", [] { pc::setlinestyle(0, 0, 3); pc::line(7, 200, 7, 200); }, 199, 201},
+        {"a line off the top", [] { pc::line(-10, -5, 20, 3); }, 0, 3},
+        {"a line off the bottom", [] { pc::setlinestyle(0, 0, 3); pc::line(5, 340, 9, 349); }, 339, 349},
+        {"a pixel in a viewport", [] { pc::setviewport(50, 60, 70, 80, 0); pc::putpixel(3, 4, 9); }, 64, 64},
+        {"text of size 1", [] { pc::outtextxy(5, 100, "1234"); }, 100, 107},
+        {"text of size 2", [] { pc::settextstyle(0, 0, 2); pc::outtextxy(5, 100, "AB"); }, 100, 115},
+        {"text off the top", [] { pc::outtextxy(5, -3, "AB"); }, 0, 4},
+        {"a cleared rectangle",
+         [] { pc::setviewport(0, 200, 639, 210, 0); pc::clearviewport(); pc::setviewport(0, 0, 639, 349, 0); },
+         200, 210, 5},
+        {"a cleared screen", [] { pc::cleardevice(); }, 0, 349, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::setlinestyle(0, 0, 1);
+        pc::settextstyle(0, 0, 1);
+        pc::setviewport(0, 0, pc::kScreenW - 1, pc::kScreenH - 1, 0);
+        fill(c.ground);
+        pc::setcolor(14);
+        uint8_t before[pc::kScreenH][pc::kScreenW];
+        std::memcpy(before, pc::video().pixels, sizeof before);
+        (void)pc::video_take_changed_rows();
+        const uint64_t gen = pc::video().generation;
+        c.draw();
+        const pc::RowSpan got = pc::video_take_changed_rows();
+        EXPECT_GT(pc::video().generation, gen);
+        EXPECT_EQ(got.top, c.top);
+        EXPECT_EQ(got.bottom, c.bottom);
+        int changed = 0;
+        for (int y = 0; y < pc::kScreenH; ++y) {
+            if (std::memcmp(before[y], pc::video().pixels[y], pc::kScreenW) == 0) continue;
+            ++changed;
+            EXPECT_TRUE(y >= got.top && y <= got.bottom) << "row " << y << " changed outside the span";
+        }
+        EXPECT_GT(changed, 0);
+        EXPECT_TRUE(pc::video_take_changed_rows().empty()) << "taking the span empties it";
+    }
+}
+
+// The pointer is laid over the picture, not into it: showing it changes no
+// row of the surface, but it is a change to show. The text screen is
+// always taken whole, as its cursor moves without a touch.
+TEST_F(VideoTest, PointerChangesNoRowsAndTheTextScreenIsTakenWhole) {
+    (void)pc::video_take_changed_rows();
+    const uint64_t gen = pc::video().generation;
+    pc::video_touch_overlay();
+    EXPECT_GT(pc::video().generation, gen);
+    EXPECT_TRUE(pc::video_take_changed_rows().empty());
+    pc::closegraph();
+    (void)pc::video_take_changed_rows();
+    const pc::RowSpan text = pc::video_take_changed_rows();
+    EXPECT_EQ(text.top, 0);
+    EXPECT_EQ(text.bottom, pc::kScreenH - 1);
 }
 
 }  // namespace

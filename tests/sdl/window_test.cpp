@@ -1,15 +1,12 @@
 // The window backend end to end: the pc_probe program runs in a real SDL
 // window on a private X server; the pointer and the keyboard are worked
 // with xdotool, and the window's picture is read back from the server.
-#include <fcntl.h>
 #include <png.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,28 +26,12 @@
 #include "platform/video.h"
 #include "support/game_fixture.h"
 #include "support/probe_drawing.h"
-
-// Last: the X11 headers define macros such as None and Status.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-extern char** environ;
+#include "support/xvfb.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Picture = std::vector<uint8_t>;  // 640 x 350 x RGB
-
-std::string find_in_path(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        std::string p = (dir.empty() ? "." : dir) + "/" + name;
-        if (access(p.c_str(), X_OK) == 0) return p;
-    }
-    return {};
-}
 
 // Polls cond until it holds or the deadline passes; no fixed sleeps.
 bool wait_until(const std::function<bool()>& cond, int timeout_ms = 15000) {
@@ -60,56 +41,6 @@ bool wait_until(const std::function<bool()>& cond, int timeout_ms = 15000) {
         if (Clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-}
-
-// The environment of the test with some variables replaced.
-std::vector<std::string> child_env(const std::vector<std::string>& set) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        bool replaced = false;
-        for (const std::string& s : set)
-            if (v.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0) replaced = true;
-        if (!replaced) env.push_back(v);
-    }
-    env.insert(env.end(), set.begin(), set.end());
-    return env;
-}
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            int keep_fd = -1, int stdout_fd = -1) {
-    std::vector<char*> a, e;
-    for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    e.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(stdout_fd >= 0 ? stdout_fd : devnull, 1);
-        if (keep_fd >= 0) fcntl(keep_fd, F_SETFD, 0);
-        execve(a[0], a.data(), e.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Waits for a child with a deadline; -1 if it did not end in time.
-int wait_exit(pid_t pid, int timeout_ms) {
-    int status = -1;
-    bool ended = wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout_ms);
-    return ended ? status : -1;
-}
-
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    if (wait_exit(pid, 5000) == -1) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    pid = -1;
 }
 
 std::vector<std::string> read_lines(const std::string& path) {
@@ -195,133 +126,40 @@ Picture picture_with_pointer(int x, int y) {
     return pic;
 }
 
-// The X server side: a private Xvfb, and what the test asks of it directly.
-class XServer {
-public:
-    ~XServer() {
-        if (dpy_) XCloseDisplay(dpy_);
-        stop(pid_);
-    }
-
-    bool start(const std::string& xvfb) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return false;
-        // The server picks a free display itself and says which.
-        pid_ = spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                      "-nolisten", "tcp"},
-                     child_env({}), fds[1]);
-        close(fds[1]);
-        std::string number;
-        auto end = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < end && number.find('\n') == std::string::npos) {
-            struct pollfd p {fds[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buf[16];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<size_t>(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) return false;
-        display_ = ":" + number.substr(0, number.find('\n'));
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a gone window is no crash
-        dpy_ = XOpenDisplay(display_.c_str());
-        return dpy_ != nullptr;
-    }
-
-    const std::string& display() const { return display_; }
-
-    bool window_size(unsigned long win, int& w, int& h) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy_, win, &a)) return false;
-        w = a.width;
-        h = a.height;
-        return true;
-    }
-
-    // The window's picture as the server holds it.
-    bool capture(unsigned long win, Picture& out) {
-        int w, h;
-        if (!window_size(win, w, h) || w != pc::kScreenW || h != pc::kScreenH) return false;
-        XImage* img = XGetImage(dpy_, win, 0, 0, w, h, AllPlanes, ZPixmap);
-        if (!img) return false;
-        out.assign(static_cast<size_t>(w) * h * 3, 0);
-        auto channel = [](unsigned long px, unsigned long mask) {
-            int shift = 0;
-            while (mask && !(mask & 1)) {
-                mask >>= 1;
-                ++shift;
-            }
-            return static_cast<uint8_t>(((px >> shift) & mask) * 255 / (mask ? mask : 1));
-        };
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                unsigned long px = XGetPixel(img, x, y);
-                uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 3];
-                o[0] = channel(px, img->red_mask);
-                o[1] = channel(px, img->green_mask);
-                o[2] = channel(px, img->blue_mask);
-            }
-        XDestroyImage(img);
-        return true;
-    }
-
-    // What a window manager sends when the user closes the window.
-    void close_window(unsigned long win) {
-        XEvent ev;
-        std::memset(&ev, 0, sizeof ev);
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = win;
-        ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy_, win, False, NoEventMask, &ev);
-        XFlush(dpy_);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-    Display* dpy_ = nullptr;
-};
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        xvfb_ = find_in_path("Xvfb");
-        xdotool_ = find_in_path("xdotool");
-        if (xvfb_.empty() || xdotool_.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_EQ(xvfb::missing_tools(), "") << "scripts/deps installs what the window tests run";
         const char* bin = std::getenv("NAVIK_BIN");
         ASSERT_NE(bin, nullptr) << "NAVIK_BIN is not set";
         probe_ = std::string(bin) + "/pc_probe";
         ASSERT_EQ(access(probe_.c_str(), X_OK), 0) << probe_;
-        ASSERT_TRUE(x_.start(xvfb_)) << "the X server did not start";
+        ASSERT_TRUE(x_.ok()) << "the X server did not start";
         log_ = dir_.path() + "/probe.log";
     }
 
-    void TearDown() override { stop(probe_pid_); }
+    void TearDown() override { xvfb::stop(probe_pid_); }
 
     // Runs xdotool with the arguments (split at blanks) and gives its output.
     std::string xdotool(const std::string& args, bool must_succeed = true) {
-        std::vector<std::string> argv{xdotool_};
+        std::vector<std::string> argv{"xdotool"};
         std::istringstream in(args);
         std::string word;
         while (in >> word) argv.push_back(word);
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return {};
-        pid_t pid = spawn(argv, child_env({"DISPLAY=" + x_.display()}), -1, fds[1]);
-        close(fds[1]);
-        std::string out;
-        char buf[256];
-        ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-        close(fds[0]);
-        int status = wait_exit(pid, 15000);
+        int status = 0;
+        const std::string out = x_.run(argv, &status);
         if (must_succeed) {
             EXPECT_EQ(status, 0) << "xdotool " << args;
         }
         return out;
+    }
+
+    // The window's picture as the server holds it, while it is screen-sized.
+    bool capture(const std::string& win, Picture& out) {
+        int w = 0, h = 0;
+        if (!x_.window_size(win, w, h) || w != pc::kScreenW || h != pc::kScreenH) return false;
+        out = x_.capture_rgb(win, w, h);
+        return !out.empty();
     }
 
     std::vector<std::string> log() const { return read_lines(log_); }
@@ -332,8 +170,8 @@ protected:
     }
 
     fixture::TempDir dir_;
-    XServer x_;
-    std::string xvfb_, xdotool_, probe_, log_;
+    xvfb::Server x_;
+    std::string probe_, log_;
     pid_t probe_pid_ = -1;
 };
 
@@ -347,16 +185,10 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
     std::ofstream(supp) << "leak:libdbus-1.so\n";
     std::string lsan = "LSAN_OPTIONS=suppressions=" + supp;
     if (const char* old = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + old;
-    probe_pid_ = spawn({probe_, log_},
-                       child_env({"DISPLAY=" + x_.display(), "NAVIK_ASPECT=1:1", "NAVIK_SCALE=1",
-                                  "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0", lsan}));
-    std::string found;
-    ASSERT_TRUE(wait_until([&] {
-        found = xdotool("search --name ^pc_probe$", false);
-        return !found.empty();
-    })) << "no window titled pc_probe";
-    const unsigned long win = std::stoul(found);
-    const std::string w = std::to_string(win);
+    probe_pid_ = xvfb::spawn({probe_, log_}, {"DISPLAY=" + x_.display(), "NAVIK_ASPECT=1:1", "NAVIK_SCALE=1",
+                                              "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0", lsan});
+    const std::string w = x_.find_window("pc_probe", 15000);
+    ASSERT_FALSE(w.empty()) << "no window titled pc_probe";
     ASSERT_TRUE(wait_until([&] { return !log().empty() && log()[0] == "ready"; }));
 
     {
@@ -364,7 +196,7 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         Picture got;
         std::string diff = "no capture";
         bool same = wait_until([&] {
-            if (!x_.capture(win, got)) return false;
+            if (!capture(w, got)) return false;
             diff = compare(got, want);
             return diff.empty();
         });
@@ -389,13 +221,13 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         Picture got;
         std::string diff = "no capture";
         EXPECT_TRUE(wait_until([&] {
-            if (!x_.capture(win, got)) return false;
+            if (!capture(w, got)) return false;
             diff = compare(got, want_pointer);
             return diff.empty();
         })) << diff;
         xdotool("type h");
         EXPECT_TRUE(wait_until([&] { return logged("key", "key 0x2368"); }));
-        EXPECT_TRUE(wait_until([&] { return x_.capture(win, got) && compare(got, want).empty(); }));
+        EXPECT_TRUE(wait_until([&] { return capture(w, got) && compare(got, want).empty(); }));
     }
 
     {
@@ -486,7 +318,7 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         xdotool("windowmove " + w + " 0 0");
         xdotool("windowsize " + w + " 1024 768");
         int fw = 0, fh = 0;
-        ASSERT_TRUE(wait_until([&] { return x_.window_size(win, fw, fh) && fw == 1024 && fh == 768; }))
+        ASSERT_TRUE(wait_until([&] { return x_.window_size(w, fw, fh) && fw == 1024 && fh == 768; }))
             << "the window stayed " << fw << "x" << fh;
         // The picture is 1024 x 560 at y 104: the centre is the screen's
         // centre, and the black bar above it clamps to row 0.
@@ -500,12 +332,11 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
 
     {
         SCOPED_TRACE("closing the window ends the program with status 0");
-        x_.close_window(win);
-        int status = wait_exit(probe_pid_, 15000);
-        probe_pid_ = -1;
+        x_.close_window(w);
+        const int status = xvfb::wait_exit(probe_pid_, 15000);
         ASSERT_NE(status, -1) << "the probe did not end";
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        probe_pid_ = -1;
+        EXPECT_EQ(status, 0);
         auto end = lines_starting(log(), "exit");
         ASSERT_EQ(end.size(), 1u);
         EXPECT_EQ(end[0].rfind("exit 0 ", 0), 0u) << end[0];

@@ -13,6 +13,7 @@
 #include "support/game_fixture.h"
 #include "support/grid_points.h"
 #include "support/surface.h"
+#include "ui/command.h"
 #include "ui/mouse.h"
 
 namespace mapfix {

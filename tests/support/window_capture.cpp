@@ -1,5 +1,6 @@
 // Window captures through Xlib: XGetImage of the window's pixels, each
-// split by the visual's colour masks into 8-bit red, green and blue.
+// split by the visual's colour masks into 8-bit red, green and blue; the
+// window's size and the close request a window manager sends.
 #include "support/window_capture.h"
 
 #include <png.h>
@@ -21,16 +22,36 @@ uint8_t channel(unsigned long pixel, unsigned long mask) {
     return static_cast<uint8_t>(field * 255 / top);
 }
 
+// A connection to the server for one request; a window that went away makes
+// the server answer with an error, which must not end the test program.
+class Connection {
+public:
+    explicit Connection(const std::string& display)
+        : dpy_(XOpenDisplay(display.c_str())), old_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+    ~Connection() {
+        if (dpy_) {
+            XSync(dpy_, False);
+            XCloseDisplay(dpy_);
+        }
+        XSetErrorHandler(old_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Display* get() const { return dpy_; }
+
+private:
+    Display* dpy_;
+    XErrorHandler old_;
+};
+
 }  // namespace
 
 std::vector<uint8_t> window_rgb(const std::string& display, unsigned long window, int width,
                                 int height) {
     std::vector<uint8_t> out;
-    Display* dpy = XOpenDisplay(display.c_str());
+    const Connection c(display);
+    Display* dpy = c.get();
     if (!dpy) return out;
-    // A window that went away makes the server answer with an error, which
-    // must not end the test program.
-    auto old_handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XWindowAttributes attr;
     if (XGetWindowAttributes(dpy, window, &attr) && attr.width >= width && attr.height >= height &&
         attr.visual) {
@@ -48,10 +69,33 @@ std::vector<uint8_t> window_rgb(const std::string& display, unsigned long window
             XDestroyImage(img);
         }
     }
-    XSync(dpy, False);
-    XSetErrorHandler(old_handler);
-    XCloseDisplay(dpy);
     return out;
+}
+
+bool window_size(const std::string& display, unsigned long window, int& width, int& height) {
+    const Connection c(display);
+    XWindowAttributes attr;
+    if (!c.get() || !XGetWindowAttributes(c.get(), window, &attr)) return false;
+    width = attr.width;
+    height = attr.height;
+    return true;
+}
+
+bool close_window(const std::string& display, unsigned long window) {
+    const Connection c(display);
+    Display* dpy = c.get();
+    if (!dpy) return false;
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, window, False, NoEventMask, &ev);
+    XFlush(dpy);
+    return true;
 }
 
 bool write_png(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height) {

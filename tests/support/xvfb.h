@@ -114,8 +114,9 @@ public:
     bool ok() const { return pid_ > 0; }
     const std::string& display() const { return display_; }
 
-    // Runs a program on this display and returns its standard output.
-    std::string run(const std::vector<std::string>& argv) const {
+    // Runs a program on this display and returns its standard output; its
+    // exit status (128 + the signal when a signal ended it) goes to status.
+    std::string run(const std::vector<std::string>& argv, int* status = nullptr) const {
         int fds[2];
         if (pipe(fds) != 0) return "";
         pid_t pid = fork();
@@ -136,8 +137,9 @@ public:
         ssize_t n;
         while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
         close(fds[0]);
-        int st;
+        int st = 0;
         waitpid(pid, &st, 0);
+        if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
         return out;
     }
 
@@ -154,7 +156,7 @@ public:
     // The window's picture as palette indices (-1 where no palette colour
     // matches), width x height; empty when the capture failed.
     std::vector<int> capture(const std::string& window, int width, int height) const {
-        const std::vector<uint8_t> raw = xcapture::window_rgb(display_, window_id(window), width, height);
+        const std::vector<uint8_t> raw = capture_rgb(window, width, height);
         std::vector<int> out;
         if (raw.empty()) return out;
         out.resize(size_t(width) * height);
@@ -172,10 +174,25 @@ public:
         return out;
     }
 
+    // The window's top-left width x height pixels as RGB triples; empty when
+    // the capture failed.
+    std::vector<uint8_t> capture_rgb(const std::string& window, int width, int height) const {
+        return xcapture::window_rgb(display_, window_id(window), width, height);
+    }
+
     // Writes the window's picture as a PNG file, for a person to look at.
     bool save_png(const std::string& window, int width, int height, const std::string& path) const {
-        return xcapture::write_png(path, xcapture::window_rgb(display_, window_id(window), width, height),
-                                   width, height);
+        return xcapture::write_png(path, capture_rgb(window, width, height), width, height);
+    }
+
+    // The window's size; false when it cannot be asked.
+    bool window_size(const std::string& window, int& width, int& height) const {
+        return xcapture::window_size(display_, window_id(window), width, height);
+    }
+
+    // Closes the window as a window manager does for the user.
+    bool close_window(const std::string& window) const {
+        return xcapture::close_window(display_, window_id(window));
     }
 
 private:

@@ -23,6 +23,7 @@
 #include "support/game_fixture.h"
 #include "support/glyph_reader.h"
 #include "support/grid_points.h"
+#include "ui/command.h"
 #include "ui/mouse.h"
 
 namespace uitest {

@@ -24,6 +24,7 @@
 #include "platform/settings.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/desktop.h"
+#include "platform/sdl/frame.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/view.h"
 #include "platform/video.h"
@@ -36,10 +37,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPumpInterval = std::chrono::milliseconds(20);
 // Waits this short are the program's polling loops (a thousand 1 ms waits a
 // second while a map sits idle). Their time is owed and slept in one piece
-// once kOwedLimitMs (a frame) are due; input ends that sleep at once, so a click or a
-// key is seen without delay and the loop still lasts as long as it asked.
+// once kOwedLimitMs are due, so an idle map wakes a few times a second;
+// input ends that sleep at once, so a click or a key is seen without delay,
+// and the time not slept stays owed, so the loop still lasts as long as it asked.
 constexpr uint32_t kPollWaitMs = 2;
-constexpr uint32_t kOwedLimitMs = 16;
+constexpr uint32_t kOwedLimitMs = 200;
+// A picture that keeps changing while the program draws without waiting is
+// still shown after this long.
+constexpr auto kDrawingShowAfter = std::chrono::milliseconds(16);
 
 // Whole milliseconds from now until t, rounded up so a wait never ends early.
 int ms_until(Clock::time_point now, Clock::time_point t) {
@@ -79,9 +84,8 @@ std::string next_screenshot_name() {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(SDL_Window* win, SDL_Renderer* ren, SDL_Texture* tex, bool aspect_4_3,
-                  bool audio)
-        : win_(win), ren_(ren), tex_(tex), aspect_4_3_(aspect_4_3), speaker_(audio),
+    WindowBackend(SDL_Window* win, bool aspect_4_3, bool audio)
+        : win_(win), aspect_4_3_(aspect_4_3), frame_out_(win, aspect_4_3), speaker_(audio),
           start_(Clock::now()) {
         SDL_DisplayMode mode;
         int hz = 60;
@@ -95,9 +99,18 @@ public:
         follow_desktop_pointer();
     }
 
+    // A poll comes from a mouse read or a key test, often in the middle of
+    // drawing: the picture waits for the program's next wait, unless it has
+    // been changing for a while without one.
     void poll() override {
         drain();
-        present_if_due();
+        if (!dirty()) return;
+        const auto now = Clock::now();
+        if (!drawing_) {
+            drawing_ = true;
+            dirty_since_ = now;
+        }
+        if (now - dirty_since_ >= kDrawingShowAfter) present_if_due();
     }
 
     void sleep_ms(uint32_t ms) override {
@@ -106,7 +119,8 @@ public:
             return;
         }
         owed_ms_ += ms;
-        poll();
+        drain();
+        present_if_due();
         if (owed_ms_ < kOwedLimitMs) return;
         const auto start = Clock::now();
         const auto deadline = start + std::chrono::milliseconds(owed_ms_);
@@ -118,7 +132,8 @@ public:
 
     void wait_input() override {
         input_seen_ = false;
-        poll();
+        drain();
+        present_if_due();
         while (!input_seen_) {
             // Nothing to show and nothing typed: sleep until the desktop
             // sends something, waking now and then all the same.
@@ -131,7 +146,8 @@ public:
     void wait_fd_or_input(int fd, int timeout_ms) override {
         const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeout_ms));
         input_seen_ = false;
-        poll();
+        drain();
+        present_if_due();
         while (!input_seen_) {
             auto now = Clock::now();
             if (now >= deadline) break;
@@ -164,7 +180,8 @@ private:
     // with wake_on_input, also ends when input arrives.
     void sleep_until(Clock::time_point deadline, bool wake_on_input) {
         input_seen_ = false;
-        poll();
+        drain();
+        present_if_due();
         for (;;) {
             auto now = Clock::now();
             if (now >= deadline || (wake_on_input && input_seen_)) break;
@@ -336,11 +353,13 @@ private:
         if (now < next_frame_) return;
         present();
         next_frame_ = now + frame_;
+        drawing_ = false;
     }
 
     void present() {
         const bool pointer = mouse_pointer_visible();
         shown_generation_ = video().generation;
+        const bool whole = force_;
         force_ = false;
         if (pointer != shown_pointer_ || !cursor_set_) {
             // The emulated arrow is drawn into the picture; showing the
@@ -349,23 +368,13 @@ private:
             cursor_set_ = true;
         }
         shown_pointer_ = pointer;
-        render_rgb(rgb_, true);
-        SDL_UpdateTexture(tex_, nullptr, rgb_.data(), kScreenW * 3);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(ren_, &w, &h);
-        Rect r = picture_rect(w, h, aspect_4_3_);
-        SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
-        SDL_RenderClear(ren_);
-        SDL_RenderCopy(ren_, tex_, nullptr, &dst);
-        SDL_RenderPresent(ren_);
+        frame_out_.show(video_take_changed_rows(), whole);
         pump_soon_ = true;
     }
 
     SDL_Window* win_;
-    SDL_Renderer* ren_;
-    SDL_Texture* tex_;
     bool aspect_4_3_;
+    Frame frame_out_;
     Speaker speaker_;
     Clock::time_point start_;
     Clock::duration frame_{};
@@ -378,10 +387,11 @@ private:
     bool cursor_set_ = false;
     bool force_ = true;
     bool input_seen_ = false;
+    bool drawing_ = false;            // the picture changed since it was last shown
+    Clock::time_point dirty_since_{};  // when that was first seen
     uint32_t owed_ms_ = 0;  // short waits not slept yet
     int buttons_ = 0;
     int fed_x_ = 0, fed_y_ = 0;
-    std::vector<uint8_t> rgb_;
     Typing typing_;
     std::vector<uint16_t> typed_;  // codes on their way to the BIOS buffer
 };
@@ -389,11 +399,7 @@ private:
 // Everything SDL hands out, given back in order however the program ends.
 struct Session {
     SDL_Window* win = nullptr;
-    SDL_Renderer* ren = nullptr;
-    SDL_Texture* tex = nullptr;
     ~Session() {
-        if (tex) SDL_DestroyTexture(tex);
-        if (ren) SDL_DestroyRenderer(ren);
         if (win) SDL_DestroyWindow(win);
         SDL_Quit();
     }
@@ -456,11 +462,9 @@ int run_in_window(const char* title, int (*entry)()) {
     const Settings& s = settings();
     mouse_hw_install(install_mode(s.mouse));
 
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // A 640 x 350 picture shown at most once a frame needs no GPU; the
-    // software renderer keeps the process small and starts no threads.
-    // SDL_RENDER_DRIVER in the environment still chooses another.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // A 640 x 350 picture shown at most once a frame needs no GPU: it is
+    // drawn into the window's own pixels, which keeps the process small and
+    // starts no threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // An idle map may stay on screen for hours; let the screen saver run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -482,16 +486,12 @@ int run_in_window(const char* title, int (*entry)()) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     session.win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (session.win) session.ren = SDL_CreateRenderer(session.win, -1, 0);
-    if (session.ren)
-        session.tex = SDL_CreateTexture(session.ren, SDL_PIXELFORMAT_RGB24,
-                                        SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH);
-    if (!session.tex) return cannot_open(title, SDL_GetError());
+    if (!session.win || !SDL_GetWindowSurface(session.win)) return cannot_open(title, SDL_GetError());
     SDL_SetWindowMinimumSize(session.win, kScreenW / 4, kScreenH / 4);
     // Characters come from the desktop's text input, so they follow its layout.
     SDL_StartTextInput();
 
-    WindowBackend window(session.win, session.ren, session.tex, s.aspect_4_3, s.audio);
+    WindowBackend window(session.win, s.aspect_4_3, s.audio);
     BackendGuard guard(&window);
     window.poll();
     return run_program(entry);
