@@ -13,6 +13,20 @@
 #include "data/records.h"
 #include "platform/dosfile.h"
 
+// The layout library's label parser and the font library it measures text
+// with keep memory to the end of the process that no pointer reaches; in
+// sanitizer builds those are not our leaks.
+#if defined(__SANITIZE_ADDRESS__)
+#define NAVIK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NAVIK_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef NAVIK_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgvc.so\nleak:libfontconfig.so\n"; }
+#endif
+
 namespace universe {
 
 namespace {
@@ -55,16 +69,21 @@ void set(void* obj, const char* name, const std::string& value) {
     agsafeset(obj, const_cast<char*>(name), const_cast<char*>(value.c_str()), const_cast<char*>(""));
 }
 
-// Graphviz ends its strings and objects with its context.
-struct Context {
-    GVC_t* gvc = gvContext();
-    Agraph_t* graph = nullptr;
-    ~Context() {
-        if (graph) {
-            gvFreeLayout(gvc, graph);
-            agclose(graph);
-        }
-        gvFreeContext(gvc);
+// One Graphviz context for the whole run: its text measuring keeps the
+// last font it looked up past the context's end, so a second context
+// after a freed one would read freed memory.
+GVC_t* context() {
+    static GVC_t* gvc = gvContext();
+    return gvc;
+}
+
+// The graph and its layout go when the picture is drawn.
+struct Graph {
+    Agraph_t* graph = agopen(const_cast<char*>("universe"), Agdirected, nullptr);
+    bool laid_out = false;
+    ~Graph() {
+        if (laid_out) gvFreeLayout(context(), graph);
+        agclose(graph);
     }
 };
 
@@ -115,9 +134,8 @@ Scene scene_of(const routes::Graph& g, const PictureRequest& r) {
 bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest& r, std::string& out,
                    std::string& why) {
     const Scene scene = scene_of(g, r);
-    Context c;
-    c.graph = agopen(const_cast<char*>("universe"), Agdirected, nullptr);
-    Agraph_t* G = c.graph;
+    Graph holder;
+    Agraph_t* G = holder.graph;
     set(G, "bgcolor", kEga[Black]);
     set(G, "layout", "sfdp");
     set(G, "overlap", "prism");
@@ -186,13 +204,14 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
         }
     }
 
-    if (gvLayout(c.gvc, G, "sfdp") != 0) {
+    if (gvLayout(context(), G, "sfdp") != 0) {
         why = "the layout failed";
         return false;
     }
+    holder.laid_out = true;
     char* data = nullptr;
     unsigned int size = 0;
-    if (gvRenderData(c.gvc, G, r.format == ImageFormat::Png ? "png" : "svg", &data, &size) != 0 || !data) {
+    if (gvRenderData(context(), G, r.format == ImageFormat::Png ? "png" : "svg", &data, &size) != 0 || !data) {
         why = std::string("no ") + (r.format == ImageFormat::Png ? "PNG" : "SVG") + " renderer";
         return false;
     }
