@@ -1,7 +1,9 @@
 // gamsel: lists the games in the current folder and leaves the chosen one's
 // name in Gamename. Status 0 only when Gamename was written.
 #include <dirent.h>
+#include <signal.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,15 +72,23 @@ const std::string* named_game(const std::vector<std::string>& games, const std::
     return nullptr;
 }
 
+// Ctrl+C ends gamsel as DOS ends a program at its line input: status 1,
+// and Gamename, written only after an answer, stays as it was.
+void broken(int) { _exit(1); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (int s = cli::no_arguments(kUsage, argc, argv); s >= 0) return s;
+    struct sigaction sa {};
+    sa.sa_handler = broken;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
     std::vector<std::string> games = list_games();
     std::string answer;
     if (games.empty()) {
         // navik clears the screen when gamsel ends: the message waits to be read.
-        std::printf("No games in this folder. Press Enter.");
+        std::printf("No games in this folder. Press Enter to name one; Ctrl+C leaves.");
         std::fflush(stdout);
         read_line(answer);
         return 1;

@@ -372,6 +372,7 @@ int run_command(const char* command_line, bool quiet) {
     std::string line;
     bool out_open = true;
     bool exited = false;
+    bool broken = false;  // ended by Ctrl+C at its line
     int status = 0;
     // Shows everything the child has written so far.
     auto show_output = [&] {
@@ -421,6 +422,14 @@ int run_command(const char* command_line, bool quiet) {
                 write_all(g.fds[0], line + "\n");
                 line.clear();
                 break;
+            } else if (ch == 3) {  // Ctrl+C, whatever key made it
+                // DOS ends a program whose line input meets Ctrl+C (or
+                // Ctrl+Break); here the host's way of saying the same.
+                con_write("^C\n");
+                line.clear();
+                if (!broken) ::kill(pid, SIGINT);
+                broken = true;
+                break;
             } else if (ch == '\b') {
                 if (!line.empty()) {
                     line.pop_back();
@@ -437,6 +446,7 @@ int run_command(const char* command_line, bool quiet) {
         backend().wait_fd_or_input(out_open ? out_fd : -1, 50);
     }
     filter.flush();
+    if (broken) return 1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return 1;

@@ -50,5 +50,5 @@ int main(int argc, char** argv) {
     if (int s = cli::standard_option(usage, argv[1]); s >= 0) return s;
     for (const query::Verb& v : query::verbs())
         if (std::strcmp(v.name, argv[1]) == 0) return v.run({argv + 2, argv + argc});
-    return cli::bad_command_line(usage);
+    return argv[1][0] == '-' ? cli::bad_argument(usage, argv[1]) : cli::bad_command_line(usage);
 }

@@ -100,6 +100,7 @@ uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
     }
     if (ctrl && !alt) {
         // The few Ctrl combinations outside the letters that carry a code.
+        if (sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_CANCEL) return key::CtrlC;  // Ctrl+Break
         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return 0x1C0A;
         if (sc == SDL_SCANCODE_BACKSPACE) return 0x0E7F;
         if (sc == SDL_SCANCODE_ESCAPE) return key::Escape;
