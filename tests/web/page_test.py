@@ -131,11 +131,11 @@ BUTTONS = {'left': 1, 'right': 2, 'middle': 4}
 class Page:
     """One browser on the page, with its own profile and download folder."""
 
-    def __init__(self, query=''):
+    def __init__(self, query='', directory=None, wait_for_picture=True):
         self.temp = tempfile.mkdtemp(prefix='navik-page-')
         self.downloads = os.path.join(self.temp, 'downloads')
         os.mkdir(self.downloads)
-        handler = functools.partial(QuietHandler, directory=PAGE)
+        handler = functools.partial(QuietHandler, directory=directory or PAGE)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         options = webdriver.ChromeOptions()
@@ -148,13 +148,18 @@ class Page:
             flags.append('--no-sandbox')  # Chromium refuses to run as root with its sandbox
         for flag in flags:
             options.add_argument(flag)
+        options.add_experimental_option('prefs', {'download.default_directory': self.downloads,
+                                                  'download.prompt_for_download': False})
         driver = shutil.which('chromedriver') or '/usr/bin/chromedriver'
         self.driver = webdriver.Chrome(service=Service(driver), options=options)
-        self.driver.execute_cdp_cmd('Page.setDownloadBehavior',
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
                                     {'behavior': 'allow', 'downloadPath': self.downloads})
         self.buttons = 0
         self.url = 'http://127.0.0.1:%d/%s' % (self.server.server_address[1], query)
-        self.open()
+        if wait_for_picture:
+            self.open()
+        else:
+            self.driver.get(self.url)
 
     def close(self):
         try:
@@ -282,9 +287,8 @@ class Page:
 
     def wait_synced(self):
         """Waits until what the program wrote is in IndexedDB."""
-        start = self.js('return Module.navik.synced')
         deadline = time.time() + 10
-        while self.js('return Module.navik.synced') == start:
+        while not self.js('return Module.navik.kept()'):
             if time.time() > deadline:
                 raise AssertionError('the folder was never written back')
             time.sleep(0.05)
@@ -380,11 +384,20 @@ class PageTest(unittest.TestCase):
         with open(target, 'rb') as f:
             self.assertEqual(f.read(), printed)
 
+    def test_first_visit_holds_demogens_demo_game(self):
+        demo = self.folder('demo')
+        demogen(demo, 'demo', 1)
+        page = self.page()
+        for name in sorted(os.listdir(demo)):
+            with open(os.path.join(demo, name), 'rb') as f:
+                self.assertEqual(page.folder_file(name), f.read(), name)
+
     def test_saved_maps_and_the_game_survive_a_reload(self):
         page = self.page()
         page.replay('+9000 type 1\nkey Enter\n+5000 key s\n+1000 type kept map\nkey Enter\n', None)
         deadline = time.time() + 10
-        while page.folder_file('demo.m0') is None and time.time() < deadline:
+        while (page.folder_file('demo.m0') is None or page.folder_file('demo.Map') is None) \
+                and time.time() < deadline:
             time.sleep(0.1)
         saved = {n: page.folder_file(n) for n in ('demo.Map', 'demo.m0', 'Gamename', 'demo.sec')}
         self.assertTrue(all(saved.values()), [n for n, b in saved.items() if not b])

@@ -60,7 +60,11 @@
     wake: null,
     frames: 0,
     synced: 0,
-    present: function (rgba, w, h, pointer) {
+    present: function (rgba, w, h, pointer, graphics) {
+      // When the frames came, for the page's benchmark.
+      navik.lastFrameAt = performance.now();
+      if (graphics && !navik.firstGraphicsAt) navik.firstGraphicsAt = navik.lastFrameAt;
+      if (!navik.firstFrameAt) navik.firstFrameAt = navik.lastFrameAt;
       if (!image || image.width !== w || image.height !== h) image = context.createImageData(w, h);
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
@@ -69,7 +73,9 @@
       navik.frames += 1;
     },
     tone: function (hz) { pitch = hz; applyTone(); },
-    filesChanged: changed
+    filesChanged: changed,
+    // True when every change of the folder is in IndexedDB.
+    kept: function () { return !timer && !syncing; }
   };
 
   // --- keys: characters as the player's layout types them, places as scan codes ---

@@ -24,8 +24,8 @@
 #include "platform/web/page_keys.h"
 
 // The page's side (tools/web/page.js): Module.navik holds its functions.
-EM_JS(void, page_present, (const uint8_t* rgba, int w, int h, int pointer), {
-    Module.navik.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, pointer != 0);
+EM_JS(void, page_present, (const uint8_t* rgba, int w, int h, int pointer, int graphics), {
+    Module.navik.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, pointer != 0, graphics != 0);
 });
 EM_JS(void, page_tone, (unsigned hz), { Module.navik.tone(hz); });
 EM_JS(double, page_now, (), { return performance.now(); });
@@ -164,7 +164,8 @@ private:
             rgba_[j + 2] = rgb_[i + 2];
             rgba_[j + 3] = 255;
         }
-        page_present(rgba_.data(), kScreenW, kScreenH, shown_pointer_ ? 1 : 0);
+        page_present(rgba_.data(), kScreenW, kScreenH, shown_pointer_ ? 1 : 0,
+                     video().mode == VideoMode::Graphics ? 1 : 0);
     }
 
     double start_;
