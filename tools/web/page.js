@@ -199,10 +199,13 @@
   var select = document.getElementById('files');
   function listFiles() {
     if (!running && !FS.analyzePath(folder).exists) return;
-    var keep = select.value;
     var names = FS.readdir(folder).filter(function (n) {
       return n[0] !== '.' && FS.isFile(FS.stat(folder + '/' + n).mode);
     }).sort(function (a, b) { return a.toLowerCase() < b.toLowerCase() ? -1 : 1; });
+    var shown = Array.from(select.options).map(function (o) { return o.value; });
+    // The list the player is choosing from stays as it is unless it changed.
+    if (shown.join('/') === names.join('/')) return;
+    var keep = select.value;
     select.textContent = '';
     names.forEach(function (n) {
       var o = document.createElement('option');
