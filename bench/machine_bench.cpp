@@ -215,6 +215,7 @@ namespace {
 
 // A child that asks for a line while 200 clicks are queued before it; the
 // real time of a run with a child follows its keys, not its mouse events.
+// Real time, as the child's own work is no CPU time of ours.
 constexpr int kQueuedClicks = 200;
 int Child_Status = -1;
 
@@ -237,11 +238,11 @@ void child_run(benchmark::State& state, int clicks) {
 }
 
 void BM_ChildWithQueuedClicks(benchmark::State& state) { child_run(state, kQueuedClicks); }
-BENCHMARK(BM_ChildWithQueuedClicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildWithQueuedClicks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the same child given the same line, with no clicks queued.
 void BM_ChildWithQueuedClicksFloor(benchmark::State& state) { child_run(state, 0); }
-BENCHMARK(BM_ChildWithQueuedClicksFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildWithQueuedClicksFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What starting the child costs at all: the same program started straight,
 // beside navik-bench, with nothing to read, and waited for.
@@ -267,6 +268,6 @@ void BM_ChildWithQueuedClicksStartFloor(benchmark::State& state) {
     }
     posix_spawn_file_actions_destroy(&quiet);
 }
-BENCHMARK(BM_ChildWithQueuedClicksStartFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildWithQueuedClicksStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
