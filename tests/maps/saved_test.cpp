@@ -429,6 +429,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         int lit_at_end;           // the entry drawn in 15 just before the click, -1 none
         int jump_y = -1;          // else the pointer jumps there as the button goes down
         bool held = false;        // the button of the LOAD box's click is still down
+        bool tap = false;         // the click's press and release come together
     };
     const Case cases[] = {
         {"the first line", {5}, 0, 0},
@@ -437,6 +438,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         {"below the list chooses entry 0, not drawn lit", {25, 200}, 0, -1},
         {"a click that jumps onto row 2 chooses it", {5}, 2, 0, 29},
         {"the LOAD box's click, still held, chooses nothing", {15}, 1, 1, -1, true},
+        {"a tap, pressed and released at once, chooses as a click", {29}, 2, 2, -1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,7 +457,13 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         s.machine.at(t + 40, [&] {
             for (int i = 0; i < 3; ++i) lit[i] = read_text(0, 10 * i, 5, 15);
         });
-        s.machine.click(t + 50, 100, c.jump_y >= 0 ? c.jump_y : c.rows_y.back());
+        const int click_y = c.jump_y >= 0 ? c.jump_y : c.rows_y.back();
+        if (c.tap) {
+            s.machine.mouse(t + 50, 100, click_y, 1);
+            s.machine.mouse(t + 50, 100, click_y, 0);
+        } else {
+            s.machine.click(t + 50, 100, click_y);
+        }
         run(navik::load_map);
         const char* names[] = {"one", "two", "three"};
         EXPECT_STREQ(navik::Map_Name, names[c.chosen]);
