@@ -13,6 +13,7 @@
 #include "maps/dialogue.h"
 #include "maps/files.h"
 #include "platform/dosfile.h"
+#include "platform/notice.h"
 #include "ui/mouse.h"
 
 namespace navik {
@@ -25,13 +26,16 @@ void save_map() {
         uint8_t bytes[kMapFileBytes];
         encode_grid(bytes);
         // The map file first: an entry is listed only once its map is whole.
-        const bool written = pc::dos_write_whole(Name, bytes, sizeof bytes);
+        bool written = pc::dos_write_whole(Name, bytes, sizeof bytes);
         if (written && New_Des[0] != '\0') {
-            if (append_index(New_Des))
+            written = append_index(New_Des);
+            if (written)
                 std::memcpy(Map_Name, New_Des, sizeof Map_Name);
             else
                 pc::dos_remove(Name);  // no entry names it
         }
+        // The screen says nothing either way, as on DOS; the host does.
+        pc::host_notice(written ? std::string("map saved to ") + Name : std::string("map not saved to ") + Name);
     }
     mouse_off(0);
     clr();

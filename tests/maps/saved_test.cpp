@@ -15,6 +15,7 @@
 #include "map/model.h"
 #include "maps/saved.h"
 #include "platform/dosfile.h"
+#include "platform/notice.h"
 #include "ui/session.h"
 
 namespace {
@@ -257,6 +258,43 @@ TEST(SaveMap, ASaveThatCannotCompleteLeavesTheIndexAndTheMapsAsTheyWere) {
             for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++files;
             EXPECT_EQ(files, 7);  // the game's four files and the three above
         }
+    }
+}
+
+// The screen says nothing of how a save went, as on DOS; the host is told.
+TEST(SaveMap, TheHostIsToldWhetherTheMapWasSaved) {
+    struct Case {
+        const char* what;
+        const char* map_name;  // "": a new map, else a replace of map 1
+        std::string typed;
+        int fail_from;         // the first write that fails, 0 none
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"a new map", "", "third\r", 0, {"map saved to tst.m2"}},
+        {"a replace", "second", "y", 0, {"map saved to tst.m1"}},
+        {"a map file that cannot be written", "", "third\r", 1, {"map not saved to tst.m2"}},
+        {"an index that cannot be written", "", "third\r", 2, {"map not saved to tst.m2"}},
+        {"an empty description saves nothing", "", "\r", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), true);
+        first_map();
+        fixture::write_file("tst.Map", index_bytes({"first", "second"}));
+        numbered_maps(2);
+        std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", c.map_name);
+        s.machine.type(100, c.typed);
+        std::vector<std::string> notices;
+        pc::set_notice_sink([&](const std::string& t) { notices.push_back(t); });
+        if (c.fail_from) {
+            WriteFault fault(pc::WriteStep::Write, c.fail_from);
+            run(navik::save_map);
+        } else {
+            run(navik::save_map);
+        }
+        pc::set_notice_sink({});
+        EXPECT_EQ(notices, c.notices);
     }
 }
 
