@@ -75,19 +75,6 @@ uint16_t function_key(SDL_Scancode sc, bool shift) {
     return 0;
 }
 
-// The next code point of UTF-8 text, moving p on; U+FFFD for a bad sequence.
-uint32_t next_code_point(const unsigned char*& p) {
-    uint32_t c = *p++;
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (c >= 0x80 && more == 0) return 0xFFFD;
-    c &= 0x7F >> more;
-    for (; more > 0; --more) {
-        if ((*p & 0xC0) != 0x80) return 0xFFFD;
-        c = c << 6 | (*p++ & 0x3F);
-    }
-    return c;
-}
-
 }  // namespace
 
 uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
