@@ -1,7 +1,6 @@
 // The picture the backends show: palette, text screen, the mouse pointer over
 // the picture, and PNG files that read back as written.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "platform/script/script_run.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
+#include "support/png_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -56,18 +56,7 @@ const uint32_t kEga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xA
                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// Reads a PNG with the simplified libpng interface as 8-bit RGB.
-bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(img));
-    w = int(img.width);
-    h = int(img.height);
-    return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
-}
+using pngfile::read_rgb;
 
 TEST_F(RenderTest, GraphicsPixelsGoThroughTheEgaPalette) {
     graphics();
@@ -148,7 +137,7 @@ TEST_F(RenderTest, PngReadsBackAsWrittenAndBadPathsFail) {
     ASSERT_TRUE(pc::write_png(path.c_str(), rgb.data(), 7, 3));
     std::vector<uint8_t> back;
     int w = 0, h = 0;
-    ASSERT_TRUE(read_png(path, back, w, h));
+    ASSERT_TRUE(read_rgb(path, back, w, h));
     EXPECT_EQ(w, 7);
     EXPECT_EQ(h, 3);
     EXPECT_EQ(back, rgb);
@@ -233,7 +222,7 @@ TEST_F(RenderTest, TestDrawingPhotographsAsDrawn) {
     const std::string path = "drawing.png";
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
-    ASSERT_TRUE(read_png(path, rgb, w, h));
+    ASSERT_TRUE(read_rgb(path, rgb, w, h));
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 350);
 
