@@ -139,8 +139,10 @@ void con_reset() {
 // echoes only a carriage return (the cursor goes to column 0 of the same
 // row, the program prints any line feed itself). Ctrl+C (and Ctrl+Break)
 // ends the program with status 1, as DOS does, after echoing "^C". Other
-// keys are ignored.
-int con_getline(char* buf, int max_len) {
+// keys are ignored, and Esc too unless escape is asked for.
+namespace {
+
+int read_line(char* buf, int max_len, bool escape) {
     if (!buf) return 0;
     if (max_len < 0) max_len = 0;
     int len = 0;
@@ -150,6 +152,10 @@ int con_getline(char* buf, int max_len) {
         if (ch == 13) {
             con_putc('\r');
             break;
+        }
+        if (ch == 27 && escape) {
+            buf[0] = 0;
+            return -1;
         }
         if (ch == 3) {  // Ctrl+C, whatever key made it
             con_write("^C\n");
@@ -168,5 +174,11 @@ int con_getline(char* buf, int max_len) {
     buf[len] = 0;
     return len;
 }
+
+}  // namespace
+
+int con_getline(char* buf, int max_len) { return read_line(buf, max_len, false); }
+
+int con_getline_or_escape(char* buf, int max_len) { return read_line(buf, max_len, true); }
 
 }  // namespace pc

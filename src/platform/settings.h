@@ -14,6 +14,7 @@ struct Settings {
     int scale = 2;           // NAVIK_SCALE: initial window scale, 1 to 4
     bool fullscreen = false; // NAVIK_FULLSCREEN=1
     bool audio = true;       // NAVIK_AUDIO=0 turns the speaker off
+    bool extras = true;      // NAVIK_EXTRAS=0 turns off the commands the original lacks
 };
 
 const Settings& settings();

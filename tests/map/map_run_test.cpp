@@ -21,7 +21,7 @@
 #include "support/game_fixture.h"
 #include "support/glyph_reader.h"
 #include "support/grid_points.h"
-#include "support/png_file.h"
+#include "support/png_read.h"
 #include "support/surface.h"
 #include "ui/mouse.h"
 
@@ -160,10 +160,10 @@ TEST(MapRun, ASelectionShowsTheGameFilesAsTheyAreThen) {
 
         std::vector<uint8_t> before, after;
         int w = 0, h = 0;
-        ASSERT_TRUE(pngfile::read_rgb("./before.png", before, w, h));
-        ASSERT_TRUE(pngfile::read_rgb("./after.png", after, w, h));
+        ASSERT_TRUE(read_png("./before.png", before, w, h));
+        ASSERT_TRUE(read_png("./after.png", after, w, h));
         const auto text = [&](const std::vector<uint8_t>& pic, int x, int y, int n, int color) {
-            return glyphs::read([&](int px, int py) { return pngfile::ega_at(pic, w, px, py) == color; }, x, y, n);
+            return glyphs::read([&](int px, int py) { return ega_at(pic, w, px, py) == color; }, x, y, n);
         };
         // A warp line may cross a label: its colour is the one most of the
         // label's glyph pixels have, if that is at least a third of them.
@@ -175,7 +175,7 @@ TEST(MapRun, ASelectionShowsTheGameFilesAsTheyAreThen) {
                     for (int col = 0; col < 8; ++col) {
                         if (!(pc::glyph8x8(uint8_t(label[k]))[row] & (0x80 >> col))) continue;
                         ++lit;
-                        const int e = pngfile::ega_at(pic, w, navik::text_origin_x(X, Y) + 8 * int(k) + col,
+                        const int e = ega_at(pic, w, navik::text_origin_x(X, Y) + 8 * int(k) + col,
                                                       navik::text_origin_y(X, Y) + row);
                         if (e >= 0) ++in[e];
                     }

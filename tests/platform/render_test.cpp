@@ -1,6 +1,7 @@
 // The picture the backends show: palette, text screen, the mouse pointer over
 // the picture, and PNG files that read back as written.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +21,8 @@
 #include "platform/render.h"
 #include "platform/script/script_run.h"
 #include "platform/video.h"
+#include "support/png_read.h"
 #include "support/game_fixture.h"
-#include "support/png_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,8 +56,6 @@ uint32_t rgb_at(const std::vector<uint8_t>& rgb, int x, int y) {
 const uint32_t kEga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-using pngfile::read_rgb;
 
 TEST_F(RenderTest, GraphicsPixelsGoThroughTheEgaPalette) {
     graphics();
@@ -137,7 +136,7 @@ TEST_F(RenderTest, PngReadsBackAsWrittenAndBadPathsFail) {
     ASSERT_TRUE(pc::write_png(path.c_str(), rgb.data(), 7, 3));
     std::vector<uint8_t> back;
     int w = 0, h = 0;
-    ASSERT_TRUE(read_rgb(path, back, w, h));
+    ASSERT_TRUE(read_png(path, back, w, h));
     EXPECT_EQ(w, 7);
     EXPECT_EQ(h, 3);
     EXPECT_EQ(back, rgb);
@@ -222,7 +221,7 @@ TEST_F(RenderTest, TestDrawingPhotographsAsDrawn) {
     const std::string path = "drawing.png";
     std::vector<uint8_t> rgb;
     int w = 0, h = 0;
-    ASSERT_TRUE(read_rgb(path, rgb, w, h));
+    ASSERT_TRUE(read_png(path, rgb, w, h));
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 350);
 

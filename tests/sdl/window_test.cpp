@@ -24,7 +24,7 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
-#include "support/png_file.h"
+#include "support/png_read.h"
 #include "support/probe_drawing.h"
 #include "support/xvfb.h"
 
@@ -58,8 +58,6 @@ std::vector<std::string> lines_starting(const std::vector<std::string>& lines, c
     return out;
 }
 
-using pngfile::read_rgb;
-
 // Where two pictures differ: the count and the first pixel, for messages.
 std::string compare(const Picture& got, const Picture& want) {
     if (got.size() != want.size()) return "sizes differ";
@@ -91,7 +89,7 @@ Picture scripted_picture() {
     EXPECT_EQ(r.end, pc::script::RunEnd::ProgramEnded) << r.message;
     Picture pic;
     int w = 0, h = 0;
-    EXPECT_TRUE(read_rgb("expected.png", pic, w, h));
+    EXPECT_TRUE(read_png("expected.png", pic, w, h));
     EXPECT_EQ(w, pc::kScreenW);
     EXPECT_EQ(h, pc::kScreenH);
     return pic;
@@ -288,7 +286,7 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         SCOPED_TRACE("F12 saved the picture in the current directory");
         Picture shot;
         int sw = 0, sh = 0;
-        EXPECT_TRUE(wait_until([&] { return read_rgb("navik000.png", shot, sw, sh); }));
+        EXPECT_TRUE(wait_until([&] { return read_png("navik000.png", shot, sw, sh); }));
         EXPECT_EQ(compare(shot, want), "");
     }
 
