@@ -27,6 +27,9 @@ const std::vector<Verb>& verbs();
 int route(const std::vector<std::string>& words);
 int near(const std::vector<std::string>& words);
 int deadends(const std::vector<std::string>& words);
+int picture(const std::vector<std::string>& words);
+int export_game(const std::vector<std::string>& words);
+int import_game(const std::vector<std::string>& words);
 
 // --- shared by the verbs ------------------------------------------------------
 
