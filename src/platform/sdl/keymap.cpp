@@ -2,6 +2,7 @@
 // service 0 translated them (so the grey keys look like the keypad ones).
 #include "platform/sdl/keymap.h"
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace pc::sdl {
