@@ -82,8 +82,11 @@ int main(int argc, char** argv) {
         } else if (!have_script && (a == "-" || a[0] != '-')) {
             script = a;
             have_script = true;
+        } else if (a == "--dir" || a == "--shots" || a == "--mouse" || a == "--budget" ||
+                   a == "--idle" || a == "--time") {
+            return usage();  // without a value it takes
         } else {
-            return usage();
+            return cli::bad_argument(kUsage, argv[i]);
         }
     }
     if (!have_script) return usage();

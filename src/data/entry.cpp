@@ -1,4 +1,10 @@
 // navik's process entry: the program runs on the emulated PC in a window.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "cli/options.h"
 #include "data/startup.h"
 #include "platform/sdl/sdl_run.h"
@@ -6,14 +12,22 @@
 namespace {
 
 constexpr cli::Usage kUsage{
-    "navik", "",
-    "Draws the explored universe of a game in the current folder as a map in a\n"
-    "window. Run it in the folder that holds the games; it asks which one to open.\n"
-    "It needs a display. See navik(1) for the keys and the settings."};
+    "navik", "[FOLDER]",
+    "Draws the explored universe of a game as a map in a window. It runs in\n"
+    "FOLDER, the folder that holds the games (default: the current folder), and\n"
+    "asks which one to open. It needs a display. See navik(1) for the keys and\n"
+    "the settings."};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (int s = cli::no_arguments(kUsage, argc, argv); s >= 0) return s;
+    const char* folder = nullptr;
+    if (int s = cli::optional_operand(kUsage, argc, argv, &folder); s >= 0) return s;
+    // Started in the folder as if from there: the games, Gamename, the
+    // printer file and the screenshots are all found or made there.
+    if (folder && ::chdir(folder) != 0) {
+        std::fprintf(stderr, "navik: cannot enter the folder %s: %s\n", folder, std::strerror(errno));
+        return 1;
+    }
     return pc::sdl::run_in_window("navik", navik::main);
 }

@@ -1,6 +1,7 @@
 // Field-by-field decoding of the game's records; nothing is cast from bytes.
 #include "data/records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dosfile.h"
@@ -28,8 +29,13 @@ void get_text(const uint8_t* p, char* out, size_t n) {
 
 void put_text(uint8_t* p, const char* in, size_t n) {
     std::memset(p, 0, n);
-    size_t len = strnlen(in, n - 1);
-    std::memcpy(p, in, len);
+    std::memcpy(p, in, strnlen(in, n));
+}
+
+// The string's bytes, at most max of them, into a zeroed field of n bytes.
+void put_bytes(uint8_t* p, const std::string& in, size_t max, size_t n) {
+    std::memset(p, 0, n);
+    std::memcpy(p, in.data(), std::min(in.size(), max));
 }
 
 void get_list(const uint8_t* p, int16_t* out, int n) {
@@ -94,6 +100,12 @@ void encode_planet(const planet& in, uint8_t* b) {
     put_text(b + 2, in.Name, sizeof in.Name);
     for (int j = 0; j < kPlanetLines; ++j)
         put_text(b + 42 + kTextRecordBytes * j, in.Line[j], kTextRecordBytes);
+}
+
+void encode_note(const std::string& text, uint8_t* b) { put_bytes(b, text, kNoteBytes - 1, kNoteBytes); }
+
+void encode_text_record(const std::string& text, uint8_t* b) {
+    put_bytes(b, text, kTextRecordBytes, kTextRecordBytes);
 }
 
 bool read_sec(pc::DosFile* f, int n, sec& out) {

@@ -44,12 +44,22 @@ struct planet {
 int16_t get_i16(const uint8_t* p);
 void put_i16(uint8_t* p, int16_t v);
 
+// The one encoder of each record, for everything that writes game files
+// (demogen, the tests' games). A text field goes out as held: up to its
+// first zero, and a field filled to its end without a zero is written whole,
+// as a damaged file holds it; the rest of the field is zero.
 void decode_sec(const uint8_t* bytes, sec& out);
 void encode_sec(const sec& in, uint8_t* bytes);
 void decode_port(const uint8_t* bytes, port& out);
 void encode_port(const port& in, uint8_t* bytes);
 void decode_planet(const uint8_t* bytes, planet& out);
 void encode_planet(const planet& in, uint8_t* bytes);
+// A note record (kNoteBytes): the text's first kNoteBytes - 1 bytes at most,
+// so it always ends in a zero, then zeros.
+void encode_note(const std::string& text, uint8_t* bytes);
+// One record of the ship, standings or version file (kTextRecordBytes): the
+// text's bytes up to the record's size, then zeros.
+void encode_text_record(const std::string& text, uint8_t* bytes);
 
 // A sector number a game can hold; anything else comes only from damaged
 // files and is passed over.

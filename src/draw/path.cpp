@@ -86,13 +86,13 @@ void arrow(int Index1, int Index2) {
     mouse_on(1);
 }
 
-void show_path() {
+void show_steps(const int* sectors, int n) {
     clrv(0, 0, 100, 10);
     char label[24] = "";
-    int Ind_1 = find_list(Path[0]);
-    for (int k = 1; k < 100 && Path[k] != 0; ++k) {
-        const int Ind_2 = find_list(Path[k]);
-        step_label(label, Path[k - 1], Path[k]);
+    int Ind_1 = n > 0 ? find_list(sectors[0]) : kNotListed;
+    for (int k = 1; k < n; ++k) {
+        const int Ind_2 = find_list(sectors[k]);
+        step_label(label, sectors[k - 1], sectors[k]);
         sc(WHITE);
         oty(0, 1, label);
         if (Ind_1 != kNotListed && Ind_2 != kNotListed) arrow(Ind_1, Ind_2);
@@ -104,6 +104,18 @@ void show_path() {
     // The last step stays named; a path of one sector leaves the line clear.
     sc(WHITE);
     if (label[0] != 0) oty(0, 1, label);
+}
+
+void show_path() {
+    // The path ends before its first 0 after the start.
+    int steps[100];
+    int n = 0;
+    steps[n++] = Path[0];
+    while (n < 100 && Path[n] != 0) {
+        steps[n] = Path[n];
+        ++n;
+    }
+    show_steps(steps, n);
 }
 
 }  // namespace navik

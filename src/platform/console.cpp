@@ -11,6 +11,7 @@
 #include "platform/font.h"
 #include "platform/format.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/video.h"
 
 namespace pc {
@@ -136,8 +137,12 @@ void con_reset() {
 // DOS buffered input: printable characters are echoed and stored while there
 // is room, further ones are refused; Backspace rubs out the last one; Enter
 // echoes only a carriage return (the cursor goes to column 0 of the same
-// row, the program prints any line feed itself). Other keys are ignored.
-int con_getline(char* buf, int max_len) {
+// row, the program prints any line feed itself). Ctrl+C (and Ctrl+Break)
+// ends the program with status 1, as DOS does, after echoing "^C". Other
+// keys are ignored, and Esc too unless escape is asked for.
+namespace {
+
+int read_line(char* buf, int max_len, bool escape) {
     if (!buf) return 0;
     if (max_len < 0) max_len = 0;
     int len = 0;
@@ -147,6 +152,14 @@ int con_getline(char* buf, int max_len) {
         if (ch == 13) {
             con_putc('\r');
             break;
+        }
+        if (ch == 27 && escape) {
+            buf[0] = 0;
+            return -1;
+        }
+        if (ch == 3) {  // Ctrl+C, whatever key made it
+            con_write("^C\n");
+            exit_program(1);
         }
         if (ch == 8) {
             if (len > 0) {
@@ -161,5 +174,11 @@ int con_getline(char* buf, int max_len) {
     buf[len] = 0;
     return len;
 }
+
+}  // namespace
+
+int con_getline(char* buf, int max_len) { return read_line(buf, max_len, false); }
+
+int con_getline_or_escape(char* buf, int max_len) { return read_line(buf, max_len, true); }
 
 }  // namespace pc

@@ -17,6 +17,9 @@ void con_reset();
 
 // Reads one line with echo at the cursor. At most max_len characters are
 // stored (more are refused); buf needs max_len + 1 bytes. Returns the length.
+// Ctrl+C ends the program (status 1) instead of returning.
 int con_getline(char* buf, int max_len);
+// The same, except that Esc ends it at once with an empty buf and -1.
+int con_getline_or_escape(char* buf, int max_len);
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 // 256 characters, for the fonts and for text typed on the desktop.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -49,6 +50,60 @@ constexpr int cp437_printable(uint32_t cp) {
     for (int c = 0x20; c < 256; ++c)
         if (c != 0x7F && kCp437[c] == cp) return c;
     return -1;
+}
+
+// The next code point of UTF-8 text, moving p on; U+FFFD for a bad sequence.
+inline uint32_t next_code_point(const unsigned char*& p) {
+    uint32_t c = *p++;
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (c >= 0x80 && more == 0) return 0xFFFD;
+    c &= 0x7F >> more;
+    for (; more > 0; --more) {
+        if ((*p & 0xC0) != 0x80) return 0xFFFD;
+        c = c << 6 | (*p++ & 0x3F);
+    }
+    return c;
+}
+
+// Bytes of the game's files as UTF-8 text: below 128 each byte stands for
+// itself (control codes too), above it for its code page 437 character, so
+// every byte string has one text and back.
+inline std::string cp437_to_utf8(const std::string& bytes) {
+    std::string out;
+    for (unsigned char b : bytes) {
+        const uint32_t c = b < 0x80 ? b : kCp437[b];
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The way back: false, with the code point that has no byte in bad, for a
+// character outside code page 437.
+inline bool utf8_to_cp437(const std::string& text, std::string& bytes, uint32_t& bad) {
+    bytes.clear();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const uint32_t c = next_code_point(p);
+        int b = c < 0x80 ? int(c) : -1;
+        for (int k = 0x80; b < 0 && k < 256; ++k)
+            if (kCp437[k] == c) b = k;
+        if (b < 0) {
+            bad = c;
+            return false;
+        }
+        bytes += char(b);
+    }
+    return true;
 }
 
 }  // namespace pc

@@ -8,6 +8,10 @@ namespace pc {
 namespace key {
 constexpr uint16_t Enter = 0x1C0D, Escape = 0x011B, Backspace = 0x0E08, Tab = 0x0F09;
 constexpr uint16_t Space = 0x3920;
+// Ctrl+C. Ctrl+Break gives it too: the BIOS puts 0000h in its buffer for
+// Ctrl+Break, which DOS's line input takes as Ctrl+C, and a 0 is no key in
+// ours.
+constexpr uint16_t CtrlC = 0x2E03;
 constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
 constexpr uint16_t Home = 0x4700, End = 0x4F00, PgUp = 0x4900, PgDn = 0x5100;
 constexpr uint16_t Ins = 0x5200, Del = 0x5300;
@@ -68,5 +72,10 @@ void key_reset();
 // The BIOS code of a printable ASCII character typed on a US keyboard
 // (letters with or without Shift, digits, punctuation, space); 0 if none.
 uint16_t key_code_for_char(char c);
+
+// The code of a character a desktop or browser typed, a Unicode code point,
+// on the key with this set 1 scan code (0 when no key is known, then the US
+// key that types it is taken, if any); 0 when the PC's character set lacks it.
+uint16_t typed_key_code(uint32_t cp, uint8_t scan);
 
 }  // namespace pc

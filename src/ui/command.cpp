@@ -16,8 +16,10 @@
 #include "maps/saved.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
+#include "platform/settings.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "ui/extras.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "views/planet.h"
@@ -221,6 +223,7 @@ int highlight(int Sector, int Color) {
         if (chosen(Button, Key, 't')) show_path();
         if (chosen(Button, Key, 'n')) {
             Map_Name[0] = '\0';
+            Map_Slot = -1;
             return hand_back(0);
         }
         if (chosen(Button, Key, 'l')) {
@@ -250,6 +253,12 @@ int highlight(int Sector, int Color) {
                 refresh();
                 return hand_back(Sector);
             }
+        }
+
+        // Commands the original lacks, on letters it ignores.
+        if (pc::settings().extras) {
+            if (letter(Key, 'f') && find_route(Sector)) return hand_back(Sector);
+            if (letter(Key, 'w') && where(Sector)) return hand_back(Sector);
         }
 
         if (Button == 2) {

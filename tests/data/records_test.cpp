@@ -1,8 +1,12 @@
 // The byte layouts of the game files and their bounded readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "data/records.h"
 #include "platform/dosfile.h"
@@ -68,6 +72,63 @@ TEST(Records, TextFieldsWithoutAZeroEndAtTheirLastByte) {
     game::sec r;
     game::decode_sec(s, r);
     EXPECT_EQ(std::strlen(r.Area), 16u);
+}
+
+// Every encoder writes a text field as held: a field filled to its end goes
+// out whole, with no zero (as damaged files hold them); a shorter text is
+// followed by zeros up to the field's end, whatever the bytes were before.
+// A note keeps its last byte zero.
+TEST(Records, EncodersWriteTextFieldsAsHeldAndZeroTheRest) {
+    struct Case {
+        const char* what;
+        size_t record, at, field, kept;  // record size, field offset and size, bytes a full text keeps
+        std::function<void(const std::string&, uint8_t*)> encode;
+    };
+    auto fill = [](char* field, size_t n, const std::string& t) {
+        std::memset(field, 0, n);
+        std::memcpy(field, t.data(), std::min(t.size(), n));
+    };
+    const Case cases[] = {
+        {"sector area", game::kSecBytes, 0, 17, 17,
+         [&](const std::string& t, uint8_t* b) {
+             game::sec r{};
+             fill(r.Area, sizeof r.Area, t);
+             game::encode_sec(r, b);
+         }},
+        {"port name", game::kPortBytes, 4, 15, 15,
+         [&](const std::string& t, uint8_t* b) {
+             game::port r{};
+             fill(r.Name, sizeof r.Name, t);
+             game::encode_port(r, b);
+         }},
+        {"planet name", game::kPlanetBytes, 2, 40, 40,
+         [&](const std::string& t, uint8_t* b) {
+             game::planet r{};
+             fill(r.Name, sizeof r.Name, t);
+             game::encode_planet(r, b);
+         }},
+        {"planet's last line", game::kPlanetBytes, 42 + 80 * 20, 80, 80,
+         [&](const std::string& t, uint8_t* b) {
+             game::planet r{};
+             fill(r.Line[20], sizeof r.Line[20], t);
+             game::encode_planet(r, b);
+         }},
+        {"note", game::kNoteBytes, 0, 160, 159, [](const std::string& t, uint8_t* b) { game::encode_note(t, b); }},
+        {"text record", game::kTextRecordBytes, 0, 80, 80,
+         [](const std::string& t, uint8_t* b) { game::encode_text_record(t, b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b(c.record, 0xEE);
+        c.encode(std::string(c.field + 5, 'w'), b.data());
+        for (size_t i = 0; i < c.field; ++i) ASSERT_EQ(b[c.at + i], i < c.kept ? 'w' : 0) << i;
+
+        std::fill(b.begin(), b.end(), 0xEE);
+        c.encode("ab", b.data());
+        EXPECT_EQ(b[c.at], 'a');
+        EXPECT_EQ(b[c.at + 1], 'b');
+        for (size_t i = 2; i < c.field; ++i) ASSERT_EQ(b[c.at + i], 0) << i;
+    }
 }
 
 TEST(Records, ReadersFindTheirRecordsAndReadMissingOnesAsZero) {

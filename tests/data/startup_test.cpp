@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -255,7 +256,7 @@ TEST(Startup, GamselsMessagesStayUntilTheUserGoesOn) {
     } cases[] = {
         {true, "+500 type nope\nkey enter\n", "No such game.", "+500 type 1\nkey enter\n",
          " 1 Known Sectors"},
-        {false, "", "No games in this folder. Press Enter.", "+500 key enter\n", "Enter Game Name :"},
+        {false, "", "No games in this folder. Press Enter to name one; Ctrl+C leaves.", "+500 key enter\n", "Enter Game Name :"},
     };
     for (const Case& c : cases) {
         fixture::TempDir dir;
@@ -334,6 +335,63 @@ TEST(Startup, ThePromptAcceptsOnlyKnownSectors) {
     r = run(whole_program, start + "+500 type 6\nkey enter\n+500 key enter\n");
     EXPECT_EQ(r.end, RunEnd::ScriptUsedUp) << r.message;
     EXPECT_EQ(pc::video().mode, pc::VideoMode::Graphics);
+}
+
+// Ctrl+C (0x2E03; Ctrl+Break gives the same) at any question that reads a
+// line ends navik at once with status 1, and nothing is written: no
+// Gamename, no saved map. At gamsel's question it ends gamsel the same way,
+// and navik, given no game, asks for one itself.
+TEST(Startup, CtrlCAtEveryLinePromptEndsTheProgramWritingNothing) {
+    const std::string ctrl_c = "key 0x2E03\n";
+    const std::string chosen = "+9000 type 1\nkey enter\n+12000 ";
+    struct Case {
+        const char* what;
+        bool game;        // a game and Gamename in the folder
+        std::string script;
+        RunEnd end;
+        int status;
+        const char* last_row;  // on the text screen, "" for none
+    };
+    const Case cases[] = {
+        {"the game name, in a folder without games", false,
+         "+9000 key enter\n+500 type ab\n" + ctrl_c, RunEnd::ProgramEnded, 1, "Enter Game Name : ab^C"},
+        {"gamsel's question, then navik's", true, "+9000 type 1\n" + ctrl_c + "+500 type tst\n",
+         RunEnd::ScriptUsedUp, -1, "Enter Game Name : tst"},
+        {"the new start sector", true, chosen + "type n\n+500 type 7\n" + ctrl_c, RunEnd::ProgramEnded, 1, ""},
+        {"a sector number typed on the map", true, chosen + "type 5\n" + ctrl_c, RunEnd::ProgramEnded, 1, ""},
+        {"a saved map's description", true, chosen + "type s\n+500 type abc\n" + ctrl_c,
+         RunEnd::ProgramEnded, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::TempDir dir;
+        fixture::Game g;
+        g.sector(5, {6});
+        g.sector(6, {5});
+        if (c.game) {
+            g.write();
+            g.write_gamename();
+        }
+        std::vector<std::string> before;
+        for (const auto& e : std::filesystem::directory_iterator(".")) before.push_back(e.path().filename());
+        std::sort(before.begin(), before.end());
+
+        auto r = run(whole_program, c.script);
+        EXPECT_EQ(r.end, c.end) << r.message;
+        if (c.status >= 0) {
+            EXPECT_EQ(r.status, c.status);
+        }
+        if (*c.last_row) {
+            ASSERT_FALSE(textscreen::rows().empty());
+            std::string last = textscreen::rows().back();
+            last.erase(last.find_last_not_of(' ') + 1);
+            EXPECT_EQ(last, c.last_row) << testing::PrintToString(textscreen::rows());
+        }
+        std::vector<std::string> after;
+        for (const auto& e : std::filesystem::directory_iterator(".")) after.push_back(e.path().filename());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "nothing written";
+    }
 }
 
 }  // namespace

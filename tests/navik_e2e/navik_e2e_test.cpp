@@ -1,10 +1,12 @@
-// navik itself in a real window on a private X server: choose the game,
-// select a sector with the mouse, drag another with the right button, and
-// leave with a letter key.
+// navik itself in a real window on a private X server, started from another
+// folder with its game folder on the command line: choose the game, select
+// a sector with the mouse, drag another with the right button, and leave
+// with a letter key.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -77,7 +79,7 @@ std::string no_window(const xvfb::Server& x, pid_t navik, int status) {
     return out.str();
 }
 
-TEST(NavikWindow, SelectDragAndExit) {
+TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
     const std::string missing = xvfb::missing_tools();
     ASSERT_EQ(missing, "") << "scripts/deps installs what the window tests run";
     const char* bin = std::getenv("NAVIK_BIN");
@@ -95,6 +97,10 @@ TEST(NavikWindow, SelectDragAndExit) {
     g.sector(30, {100});
     g.sector(40, {12});
     g.write();
+    // Started from a folder without games: the game list can only come
+    // from the folder named on the command line.
+    const std::string elsewhere = dir.path() + "/elsewhere";
+    std::filesystem::create_directory(elsewhere);
 
     const std::string lsan = child::lsan_ignoring_desktop_bus(dir.path());
     std::unique_ptr<xvfb::Server> server;
@@ -111,11 +117,11 @@ TEST(NavikWindow, SelectDragAndExit) {
         xvfb::stop(navik);
         server = std::make_unique<xvfb::Server>();
         ASSERT_TRUE(server->ok()) << "Xvfb did not start";
-        navik = xvfb::spawn({std::string(bin) + "/navik"},
+        navik = xvfb::spawn({std::string(bin) + "/navik", dir.path()},
                             {"DISPLAY=" + server->display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
                              "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
                              std::string("NAVIK_BIN=") + bin, lsan},
-                            dir.path());
+                            elsewhere);
         ASSERT_GT(navik, 0);
         // A deadline, not a measure: a loaded machine may take long to start it.
         win = server->find_window("navik", 30000 * (attempt + 1));

@@ -67,6 +67,7 @@ TEST_F(Package, HoldsTheProgramsPagesAndMenuEntry) {
         want.insert(std::string("./usr/bin/") + p);
         want.insert(std::string("./usr/share/man/man1/") + p + ".1.gz");
     }
+    want.insert("./usr/share/man/man1/navik-desktop.1.gz");
     EXPECT_EQ(files, want);
 
     child::Result control = sh("dpkg-deb -f '" + deb_ + "' Package Version Depends Section");
@@ -84,6 +85,10 @@ TEST_F(Package, ItsFilesWorkFromTheUnpackedTree) {
         child::Result v = child::run({root + "/usr/bin/" + p, "--version"});
         EXPECT_EQ(v.status, 0) << p;
         EXPECT_EQ(v.out, std::string(p) + " " NAVIK_VERSION "\n");
+    }
+    std::vector<std::string> pages(std::begin(kPrograms), std::end(kPrograms));
+    pages.push_back("navik-desktop");
+    for (const std::string& p : pages) {
         // The page reads cleanly: no warning from the formatter.
         child::Result page = sh("man --warnings -l '" + root + "/usr/share/man/man1/" + p + ".1.gz'",
                                 {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});

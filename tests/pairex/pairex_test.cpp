@@ -71,11 +71,14 @@ TEST(Pairex, PairsAreWrittenOnceFromTheLowerSectorAndItsFirstPartner) {
     ported(g, 111, 4, {});
     ported(g, 120, 0, {121});         // class 0 forms nothing
     ported(g, 121, 1, {});
+    ported(g, 130, 3, {131, 132, 133, 134, 135, 136});  // the partner is the sixth warp
+    for (int s = 131; s <= 135; ++s) g.sector(s, {130});
+    ported(g, 136, 1, {});
     g.write();
     g.write_gamename();
     std::string want = kGold +
                        "  12 O &  345 E   :   20 O &   30 E   :   60 O &   70 E   : \r\n" + kSilver +
-                       " 100 F &  101 E   :  110 E &  111 F   : \r\n";
+                       " 100 F &  101 E   :  110 E &  111 F   :  130 F &  136 E   : \r\n";
     EXPECT_EQ(run_pairex(), want);
 }
 

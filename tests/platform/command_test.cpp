@@ -189,6 +189,18 @@ TEST_F(Command, TypedLinesReachTheChildWithEchoAndEditing) {
     EXPECT_EQ(screen(), "name? early\ngot [early]\n");
 }
 
+// Ctrl+C at the child's line ends the child, as DOS ends a program there,
+// and the interpreter gives 1 whatever the child would have said; the line
+// is not sent.
+TEST_F(Command, CtrlCAtTheChildsLineEndsItWithStatusOne) {
+    for (const char* ctrl : {"0x2E03", "0x1703"}) {  // Ctrl+C wherever the layout puts the C
+        SCOPED_TRACE(ctrl);
+        EXPECT_EQ(system("child_probe echo", std::string("type ab\nkey ") + ctrl + "\ntype cd\nkey Enter\n"), 1);
+        EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
+        EXPECT_EQ(screen(), "name? ab^C\n");
+    }
+}
+
 // The mouse as the program sees it once the command is done.
 int g_mouse[3];
 int run_command_then_look_at_the_mouse() {

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/video.h"
 #include "support/text_screen.h"
 
@@ -184,6 +185,40 @@ TEST_F(ConsoleTest, LineInputEchoesOnTheGraphicsScreen) {
     EXPECT_TRUE(cell_shows(4, 2, 'a'));
     EXPECT_TRUE(cell_shows(5, 2, ' '));   // the rubbed-out b is gone
     expect_cursor(0, 2);
+}
+
+int g_read = -1;
+int read_a_line() {
+    char buf[8];
+    g_read = pc::con_getline(buf, 7);
+    return 0;
+}
+
+// Ctrl+C at a line input ends the program with status 1 after echoing
+// "^C", whatever was typed before it and whichever key made it.
+TEST_F(ConsoleTest, CtrlCAtALineInputEndsTheProgramWithStatusOne) {
+    struct Case {
+        std::vector<uint16_t> keys;
+        int status;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{pc::key::CtrlC, k('a'), kEnter}, 1, ">^C"},
+        {{k('a'), k('b'), pc::key::CtrlC, kEnter}, 1, ">ab^C"},
+        {{k('a'), 0x1703, kEnter}, 1, ">a^C"},
+        {{k('a'), kEnter}, 0, ">a"},
+    };
+    for (const Case& c : cases) {
+        pc::video_reset();
+        pc::con_reset();
+        pc::key_reset();
+        pc::con_write(">");
+        for (uint16_t key : c.keys) pc::key_push(key);
+        g_read = -1;
+        EXPECT_EQ(pc::run_program(read_a_line), c.status) << c.shown;
+        EXPECT_EQ(g_read, c.status ? -1 : 1) << c.shown;
+        EXPECT_EQ(textscreen::row(0), c.shown);
+    }
 }
 
 }  // namespace

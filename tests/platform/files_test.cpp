@@ -3,9 +3,11 @@
 // leave a short file or write through a link.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "machine_helpers.h"
+#include "support/kill_at_step.h"
 #include "platform/dosfile.h"
 
 namespace {
@@ -265,6 +268,27 @@ TEST_F(Files, NamesAreCaseInsensitive) {
     EXPECT_EQ(read_rest(f), "lower");
     pc::dos_fclose(f);
 
+    // Of several case variants, the first in byte order, whatever order the
+    // folder lists them in: the same one for every look-up and every write.
+    for (const auto& order : {std::vector<std::string>{"GAME.SEC", "game.sec", "gAME.sec"},
+                              std::vector<std::string>{"game.sec", "gAME.sec", "GAME.SEC"},
+                              std::vector<std::string>{"gAME.sec", "GAME.SEC", "game.sec"}}) {
+        machine::TempDir variants;
+        for (const std::string& n : order) put(n, n);
+        for (int again = 0; again < 3; ++again) {
+            ASSERT_TRUE(pc::dos_resolve("Game.Sec", real, sizeof real));
+            EXPECT_STREQ(real, "GAME.SEC");
+            f = pc::dos_fopen("Game.Sec", "rb");
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(read_rest(f), "GAME.SEC");
+            pc::dos_fclose(f);
+        }
+        EXPECT_TRUE(pc::dos_write_whole("Game.Sec", "new", 3));
+        EXPECT_EQ(file_text("GAME.SEC"), "new");
+        EXPECT_EQ(file_text("game.sec"), "game.sec");
+        EXPECT_EQ(file_text("gAME.sec"), "gAME.sec");
+    }
+
     // A new file keeps the name as given.
     f = pc::dos_fopen("Fresh.Map", "wb");
     ASSERT_NE(f, nullptr);
@@ -326,12 +350,16 @@ TEST_F(Files, HandleTableIsBoundedAndCloseAllEmptiesIt) {
     EXPECT_NE(pc::dos_fopen("f", "rb"), nullptr);
 }
 
-// The names in the current folder.
-std::set<std::string> folder() {
+// The names in a folder, by default the current one.
+std::set<std::string> folder_of(const std::string& path) {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path)) names.insert(e.path().filename().string());
     return names;
 }
+std::set<std::string> folder() { return folder_of("."); }
+
+// How many descriptors the process has open.
+size_t open_descriptors() { return folder_of("/proc/self/fd").size(); }
 
 bool write_whole(const char* name, const std::string& text) {
     return pc::dos_write_whole(name, text.data(), text.size());
@@ -362,9 +390,14 @@ TEST_F(Files, WholeWriteReplacesALinkAndLeavesItsTargetAlone) {
     std::filesystem::current_path(dir.path());
     std::filesystem::create_symlink(outside, "Gamename");
     std::filesystem::create_symlink(outside_dir.path() + "/missing", "dangling");
+    std::filesystem::create_directory_symlink(outside_dir.path(), "tst.m1");
 
     EXPECT_TRUE(write_whole("GAMENAME", "tst"));
     EXPECT_TRUE(write_whole("dangling", "also"));
+    EXPECT_TRUE(write_whole("TST.M1", "a map"));  // a link to a folder too
+    EXPECT_FALSE(std::filesystem::is_symlink("tst.m1"));
+    EXPECT_EQ(file_text("tst.m1"), "a map");
+    EXPECT_EQ(folder_of(outside_dir.path()), std::set<std::string>{"outside.txt"});
     EXPECT_FALSE(std::filesystem::is_symlink("Gamename"));
     EXPECT_EQ(file_text("Gamename"), "tst");
     EXPECT_FALSE(std::filesystem::is_symlink("dangling"));
@@ -385,10 +418,80 @@ TEST_F(Files, PlainOpenRefusesLinksAndFolders) {
     EXPECT_NE(pc::dos_fopen("link", "rb"), nullptr);  // the ordinary open follows it
 }
 
+// As "wb" would: a file the user may not write is left as it is; one that is
+// replaced keeps its permission bits. Run as an ordinary user (a child that
+// gives up root first, when the tests run as root, who may write anything).
+TEST_F(Files, WholeWriteRefusesAFileTheUserMayNotWriteAndKeepsPermissionBits) {
+    struct Case {
+        const char* name;
+        unsigned mode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"locked.m0", 0444, false},
+        {"group.m1", 0640, true},
+        {"private.Map", 0600, true},
+        {"shared.m2", 0666, true},
+    };
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    std::filesystem::permissions(".", std::filesystem::perms::all);
+    for (const Case& c : cases) {
+        put(c.name, "old");
+        ASSERT_EQ(::chmod(c.name, c.mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(c.name, user, user), 0);
+        }
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(100);
+        int row = 0;
+        for (const Case& c : cases) {
+            ++row;
+            if (write_whole(c.name, "new") != c.written) ::_exit(row);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the row whose result was wrong (100: could not become a user)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(file_text(c.name), c.written ? "new" : "old");
+        struct stat st;
+        ASSERT_EQ(::stat(c.name, &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+    }
+}
+
+// A writer killed mid-write leaves its temporary file; the next writer in
+// the folder removes it once that process no longer runs, and leaves alone
+// those of running processes and names not of that form.
+TEST_F(Files, WholeWriteRemovesTheTemporaryFilesOfWritersThatNoLongerRun) {
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string gone = "~nvk" + std::to_string(dead) + ".004";
+    const std::string running = "~nvk" + std::to_string(::getppid()) + ".001";
+    const std::string own = "~nvk" + std::to_string(::getpid()) + ".999";
+    const std::string d = std::to_string(dead);
+    const std::set<std::string> kept = {running, own, "~nvk.001", "~nvk" + d + "x.001", "~nvk" + d + ".0001",
+                                        "~nvk" + d + ".01", "tst.m0"};
+    put(gone, "half a layout");
+    for (const std::string& n : kept) put(n, "x");
+    EXPECT_TRUE(write_whole("tst.m0", "a layout"));
+    EXPECT_EQ(folder(), kept);
+    EXPECT_EQ(file_text("tst.m0"), "a layout");
+}
+
 pc::WriteStep failing_step;
 bool fail_at(pc::WriteStep step) { return step != failing_step; }
-bool die_at(pc::WriteStep step) {
-    if (step == failing_step) ::_exit(7);
+// A folder takes the new map's name just before the rename.
+bool folder_appears_at_rename(pc::WriteStep step) {
+    if (step == pc::WriteStep::Rename) std::filesystem::create_directory("tst.m1");
     return true;
 }
 
@@ -400,31 +503,112 @@ TEST_F(Files, AWholeWriteThatFailsAtAnyStepLeavesTheOldFileAndNoTrace) {
         SCOPED_TRACE(int(step));
         put("TST.MAP", "old index");
         failing_step = step;
+        const size_t descriptors = open_descriptors();
         pc::dos_set_write_hook(fail_at);
         EXPECT_FALSE(write_whole("tst.Map", "new index, longer"));
         EXPECT_FALSE(write_whole("tst.m0", "new map"));
         pc::dos_set_write_hook(nullptr);
+        EXPECT_EQ(open_descriptors(), descriptors);
         EXPECT_EQ(file_text("TST.MAP"), "old index");
         EXPECT_EQ(folder(), std::set<std::string>{"TST.MAP"});
     }
+    // A rename the file system refuses fails the same way.
+    std::filesystem::remove("TST.MAP");
+    const size_t descriptors = open_descriptors();
+    pc::dos_set_write_hook(folder_appears_at_rename);
+    EXPECT_FALSE(write_whole("tst.m1", "new map"));
+    pc::dos_set_write_hook(nullptr);
+    EXPECT_EQ(open_descriptors(), descriptors);
+    EXPECT_EQ(folder(), std::set<std::string>{"tst.m1"});
+    EXPECT_TRUE(std::filesystem::is_empty("tst.m1"));
+}
+
+}  // namespace
+
+// Every fsync of the test binary comes here (it is linked with the wrap):
+// while Flushes records, it notes what was flushed and what the target name
+// held at that moment.
+struct Flush {
+    bool folder;         // the current folder, else a file
+    std::string data;    // a file's content
+    std::string target;  // what tst.m4 held then
+    bool operator==(const Flush&) const = default;
+};
+std::vector<Flush>* Flushes = nullptr;
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd) {
+    if (Flushes) {
+        struct stat st, here;
+        Flush f{};
+        if (::fstat(fd, &st) == 0 && ::stat(".", &here) == 0)
+            f.folder = S_ISDIR(st.st_mode) && st.st_ino == here.st_ino && st.st_dev == here.st_dev;
+        // The writer's descriptor may be write-only: the file is read anew.
+        if (!f.folder) f.data = machine::file_text("/proc/self/fd/" + std::to_string(fd));
+        f.target = std::filesystem::exists("tst.m4") ? machine::file_text("tst.m4") : "";
+        Flushes->push_back(f);
+    }
+    return __real_fsync(fd);
+}
+
+namespace {
+
+// The new data reaches the disk before the rename puts it in place, and the
+// folder's new entry after it, so a crash leaves the old file or the new.
+TEST_F(Files, AWholeWriteFlushesTheDataBeforeTheRenameAndTheFolderAfterIt) {
+    put("tst.m4", "old");
+    std::vector<Flush> flushes;
+    Flushes = &flushes;
+    const bool written = write_whole("tst.m4", "new");
+    Flushes = nullptr;
+    EXPECT_TRUE(written);
+    const Flush data{false, "new", "old"}, folder_entry{true, "", "new"};
+    const auto at = [&](const Flush& f) { return std::find(flushes.begin(), flushes.end(), f) - flushes.begin(); };
+    EXPECT_LT(at(data), at(folder_entry));
+    EXPECT_LT(at(folder_entry), std::ptrdiff_t(flushes.size()));
+}
+
+// The names a write's new file had: seen in the folder at its rename step.
+std::set<std::string> temporary_names;
+bool note_temporary(pc::WriteStep step) {
+    if (step != pc::WriteStep::Rename) return true;
+    for (const std::string& n : folder())
+        if (n != "tst.m2") temporary_names.insert(n);
+    return true;
+}
+
+// Files under the names the next writes of this process would use, as a
+// crashed earlier process of the same id leaves them, are passed over.
+TEST_F(Files, WholeWritesPassOverNamesLeftByAnEarlierProcessOfTheSameId) {
+    temporary_names.clear();
+    pc::dos_set_write_hook(note_temporary);
+    EXPECT_TRUE(write_whole("tst.m2", "first"));
+    pc::dos_set_write_hook(nullptr);
+    ASSERT_EQ(temporary_names.size(), 1u);
+    const std::string used = *temporary_names.begin();
+    // The next names in its numbering.
+    const size_t dot = used.rfind('.');
+    ASSERT_NE(dot, std::string::npos);
+    const int serial = std::stoi(used.substr(dot + 1));
+    for (int k = 1; k <= 20; ++k) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%03d", (serial + k) % 1000);
+        put(used.substr(0, dot + 1) + suffix, "left over");
+    }
+    const std::set<std::string> before = folder();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(write_whole("tst.m2", "write " + std::to_string(i)));
+        EXPECT_EQ(file_text("tst.m2"), "write " + std::to_string(i));
+    }
+    for (const std::string& n : folder()) EXPECT_TRUE(before.count(n)) << n << " is new";
 }
 
 TEST_F(Files, AWriterKilledAtAnyStepLeavesTheOldFileWhole) {
-    for (pc::WriteStep step : kSteps) {
-        SCOPED_TRACE(int(step));
+    for (int nth = 1; nth <= 4; ++nth) {  // create, write, flush, rename
+        SCOPED_TRACE(nth);
         put("tst.m3", "the old layout");
-        failing_step = step;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            pc::dos_set_write_hook(die_at);
-            write_whole("tst.m3", "a new layout that never lands");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 7);
+        EXPECT_EQ(killtest::run_killed_at(nth, [] { write_whole("tst.m3", "a new layout that never lands"); }),
+                  killtest::Outcome::Killed);
         EXPECT_EQ(file_text("tst.m3"), "the old layout");
         for (const std::string& n : folder()) std::filesystem::remove(n);  // the dead writer's leftovers
     }

@@ -21,6 +21,7 @@
 #include "platform/render.h"
 #include "platform/script/script_run.h"
 #include "platform/video.h"
+#include "support/png_read.h"
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 
@@ -55,19 +56,6 @@ uint32_t rgb_at(const std::vector<uint8_t>& rgb, int x, int y) {
 const uint32_t kEga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-// Reads a PNG with the simplified libpng interface as 8-bit RGB.
-bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(img));
-    w = int(img.width);
-    h = int(img.height);
-    return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
-}
 
 TEST_F(RenderTest, GraphicsPixelsGoThroughTheEgaPalette) {
     graphics();

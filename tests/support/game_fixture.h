@@ -112,25 +112,23 @@ struct Game {
         int last_note = 0;
         for (const auto& [n, t] : notes) last_note = std::max(last_note, n);
         std::vector<uint8_t> notf(size_t(game::note_offset(last_note + 1)), 0);
-        for (const auto& [n, t] : notes) {
-            if (n < 1) continue;
-            std::memcpy(&notf[size_t(game::note_offset(n))], t.c_str(),
-                        std::min<size_t>(t.size(), game::kNoteBytes - 1));
-        }
+        for (const auto& [n, t] : notes)
+            if (n >= 1) game::encode_note(t, &notf[size_t(game::note_offset(n))]);
         write_file(name + ".not", notf);
 
         std::vector<uint8_t> plt(2 + planets.size() * game::kPlanetBytes, 0);
         game::put_i16(plt.data(), int16_t(planet_count));
         for (size_t n = 0; n < planets.size(); ++n) {
-            uint8_t* r = &plt[size_t(game::planet_offset(int16_t(n)))];
-            game::put_i16(r, int16_t(planets[n].sector));
+            // Names and lines byte for byte, a full field without its zero.
+            game::planet r{};
+            r.Sector = int16_t(planets[n].sector);
             const std::string& name = planets[n].name;
-            std::memcpy(r + 2, name.data(), std::min<size_t>(name.size(), game::kPlanetNameBytes));
+            std::memcpy(r.Name, name.data(), std::min(name.size(), sizeof r.Name));
             for (size_t j = 0; j < planets[n].lines.size() && j < size_t(game::kPlanetLines); ++j) {
                 const std::string& line = planets[n].lines[j];
-                std::memcpy(r + 42 + game::kTextRecordBytes * j, line.data(),
-                            std::min<size_t>(line.size(), game::kTextRecordBytes));
+                std::memcpy(r.Line[j], line.data(), std::min(line.size(), sizeof r.Line[j]));
             }
+            game::encode_planet(r, &plt[size_t(game::planet_offset(int16_t(n)))]);
         }
         write_file(name + ".plt", plt);
 
@@ -148,8 +146,7 @@ struct Game {
                                 const std::string& tail = "") {
         std::vector<uint8_t> b(lines.size() * game::kTextRecordBytes, 0);
         for (size_t i = 0; i < lines.size(); ++i)
-            std::memcpy(&b[i * game::kTextRecordBytes], lines[i].data(),
-                        std::min<size_t>(lines[i].size(), game::kTextRecordBytes));
+            game::encode_text_record(lines[i], &b[i * game::kTextRecordBytes]);
         b.insert(b.end(), tail.begin(), tail.end());
         write_file(file, b);
     }

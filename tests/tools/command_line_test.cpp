@@ -2,6 +2,7 @@
 // navik started without arguments still going for its window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,15 @@ TEST(CommandLine, HelpVersionAndBadOptionsForEveryProgram) {
         std::vector<std::string> args;
         int status;
         bool usage_on_stdout, usage_on_stderr, version;
+        const char* unknown;  // the option the line before the usage names
     };
     const Case cases[] = {
-        {{"--help"}, 0, true, false, false},
-        {{"--version"}, 0, false, false, true},
-        {{"--bogus"}, 2, false, true, false},
-        {{"-h"}, 2, false, true, false},
-        {{"--help", "--bogus"}, 0, true, false, false},  // the first argument decides
-        {{"--bogus", "--help"}, 2, false, true, false},
+        {{"--help"}, 0, true, false, false, ""},
+        {{"--version"}, 0, false, false, true, ""},
+        {{"--bogus"}, 2, false, true, false, "--bogus"},
+        {{"-h"}, 2, false, true, false, "-h"},
+        {{"--help", "--bogus"}, 0, true, false, false, ""},  // the first argument decides
+        {{"--bogus", "--help"}, 2, false, true, false, "--bogus"},
     };
     for (const char* prog : kPrograms) {
         for (const Case& c : cases) {
@@ -39,8 +41,9 @@ TEST(CommandLine, HelpVersionAndBadOptionsForEveryProgram) {
             child::Result r = child::run(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
             EXPECT_EQ(r.status, c.status) << what << "\n" << r.err;
             const std::string usage = std::string("usage: ") + prog;
+            const std::string named = *c.unknown ? std::string(prog) + ": unknown option " + c.unknown + "\n" : "";
             EXPECT_EQ(starts_with(r.out, usage), c.usage_on_stdout) << what << "\n" << r.out;
-            EXPECT_EQ(starts_with(r.err, usage), c.usage_on_stderr) << what << "\n" << r.err;
+            EXPECT_EQ(starts_with(r.err, named + usage), c.usage_on_stderr) << what << "\n" << r.err;
             if (c.usage_on_stdout || c.usage_on_stderr) {
                 EXPECT_NE((c.usage_on_stdout ? r.out : r.err).find("--help | --version"),
                           std::string::npos)
@@ -56,15 +59,61 @@ TEST(CommandLine, HelpVersionAndBadOptionsForEveryProgram) {
     }
 }
 
-TEST(CommandLine, ArgumentsThePlainProgramsDoNotTake) {
+TEST(CommandLine, ArgumentsThePlainProgramsDoNotTakeAreNamed) {
     fixture::TempDir dir;
-    for (const char* prog : {"navik", "pairex", "gamsel"}) {
-        for (const char* arg : {"game", "-", "--version=2"}) {
-            child::Result r = child::run({child::bin_dir() + "/" + prog, arg}, {"DISPLAY", "WAYLAND_DISPLAY"});
-            EXPECT_EQ(r.status, 2) << prog << " " << arg;
-            EXPECT_TRUE(starts_with(r.err, std::string("usage: ") + prog)) << prog << " " << arg << "\n" << r.err;
-            EXPECT_EQ(r.out, "") << prog << " " << arg;
-        }
+    struct Case {
+        const char* prog;
+        std::vector<std::string> args;
+        const char* named;  // the line before the usage
+    };
+    const Case cases[] = {
+        {"pairex", {"game"}, "pairex: unexpected argument game"},
+        {"pairex", {"-"}, "pairex: unknown option -"},
+        {"pairex", {"--version=2"}, "pairex: unknown option --version=2"},
+        {"gamsel", {"game"}, "gamsel: unexpected argument game"},
+        {"gamsel", {"-"}, "gamsel: unknown option -"},
+        {"gamsel", {"--version=2"}, "gamsel: unknown option --version=2"},
+        // navik takes one folder, never an option in its place.
+        {"navik", {"-"}, "navik: unknown option -"},
+        {"navik", {"--version=2"}, "navik: unknown option --version=2"},
+        {"navik", {".", "game"}, "navik: unexpected argument game"},
+        {"navik", {".", "-x"}, "navik: unknown option -x"},
+        {"demogen", {"--name", "a", "--seed", "1", "game"}, "demogen: unexpected argument game"},
+        {"navik-script", {"a.txt", "b.txt"}, "navik-script: unexpected argument b.txt"},
+        {"navik-script", {"--shot", "d", "a.txt"}, "navik-script: unknown option --shot"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{child::bin_dir() + "/" + c.prog};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        child::Result r = child::run(argv, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        EXPECT_EQ(r.status, 2) << c.named;
+        EXPECT_TRUE(starts_with(r.err, std::string(c.named) + "\nusage: " + c.prog)) << c.named << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.named;
+    }
+}
+
+// navik's one argument is its folder: it starts there (as far as a run
+// without a display shows, up to the window), and a folder that is not
+// there ends it at once with the reason.
+TEST(CommandLine, NavikEntersTheFolderItIsGiven) {
+    fixture::TempDir dir;
+    std::filesystem::create_directory("games");
+    struct Case {
+        const char* folder;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"games", 1, "navik: cannot open a window: no display"},
+        {"gone", 1, "navik: cannot enter the folder gone: No such file or directory\n"},
+        {"games/../gone/..", 1, "navik: cannot enter the folder games/../gone/..: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        child::Result r = child::run({child::bin_dir() + "/navik", c.folder},
+                                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        EXPECT_EQ(r.status, c.status) << c.folder;
+        EXPECT_TRUE(starts_with(r.err, c.err)) << c.folder << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.folder;
     }
 }
 

@@ -94,7 +94,7 @@ TEST(Gamsel, AFolderWithoutGamesSaysSoAndAsksForEnter) {
     fixture::write_file("x.sec", {0});
     Outcome r = gamsel("1\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "No games in this folder. Press Enter.");
+    EXPECT_EQ(r.out, "No games in this folder. Press Enter to name one; Ctrl+C leaves.");
     EXPECT_TRUE(fixture::read_file("Gamename").empty());
 }
 

@@ -1,5 +1,6 @@
-// The README's scripted-run example, run exactly as it is written there:
-// the script saved in the current folder, navik run in demo/.
+// The README's examples, run exactly as they are written there: the
+// scripted run (the script saved in the current folder, navik run in demo/)
+// and the navik-query session.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,6 +74,45 @@ TEST(ReadmeExample, RunsAsWrittenFromTheProjectFolder) {
         EXPECT_TRUE(fs::is_regular_file("demo/" + shot)) << shot;
         EXPECT_FALSE(fs::exists(shot)) << shot << " belongs in demo/";
     }
+}
+
+// The navik-query session of the README: each "$ " line a command, the
+// lines after it what it prints.
+TEST(ReadmeExample, QuerySessionPrintsWhatItShows) {
+    auto text = fixture::read_file(std::string(NAVIK_SOURCE_DIR) + "/README.md");
+    std::istringstream in(std::string(text.begin(), text.end()));
+    std::string line;
+    while (std::getline(in, line) && line.rfind("demo game that `scripts/demo` makes:", 0) != 0) {
+    }
+    struct Step {
+        std::string command, out;
+    };
+    std::vector<Step> steps;
+    while (std::getline(in, line) && (line.empty() || line.rfind("    ", 0) == 0)) {
+        if (line.empty()) continue;
+        if (line.rfind("    $ ", 0) == 0) steps.push_back({line.substr(6), ""});
+        else if (!steps.empty()) steps.back().out += line.substr(4) + "\n";
+    }
+    ASSERT_GE(steps.size(), 3u) << "no navik-query session in the README";
+
+    // The project folder as scripts/demo leaves it, the programs where the
+    // README names them.
+    fixture::TempDir dir;
+    fs::create_directories("build/release");
+    fs::create_symlink(child::bin_dir(), "build/release/bin");
+    fs::create_directory("demo");
+    fs::current_path("demo");
+    child::Result gen = child::run({child::bin_dir() + "/demogen", "--name", "demo", "--seed", "1"});
+    fs::current_path("..");
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    std::string session;
+    for (const Step& s : steps) session += s.command + "\n";
+    child::Result r = child::run({"/bin/sh", "-e", "-c", session});
+    std::string want;
+    for (const Step& s : steps) want += s.out;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, want);
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/startup.h"
+#include "platform/notice.h"
 #include "platform/program.h"
 #include "platform/script/script_run.h"
 #include "platform/settings.h"
@@ -109,8 +110,17 @@ TEST(Report, PrinterGetsEveryPartInItsOrderByteForByte) {
                                      "\n Sector 40   " + std::string(39, 'N') + " \n\n"
                                      "\n Sector 30   Three \n" + std::string(79, 'L') + "\nafter\n\n"
                                      "\n Sector 100   Four \nonly line\n\n";
-    std::string sixteen = "\n\n Busted at Ports in Sectors ";
-    for (int s = 201; s <= 216; ++s) sixteen += " " + std::to_string(s) + (s == 215 ? ",\n" : ",");
+    // Sectors 201 to 200 + n busted: a line feed after every fifteenth.
+    auto busted_list = [](int n) {
+        std::string text = "\n\n Busted at Ports in Sectors ";
+        for (int s = 201; s <= 200 + n; ++s) text += " " + std::to_string(s) + ((s - 200) % 15 == 0 ? ",\n" : ",");
+        return text;
+    };
+    auto busted = [](int n) {
+        return [n](Game& g) {
+            for (int s = 201; s <= 200 + n; ++s) g.sector(s, {100}).port = g.add_port(8, 1);
+        };
+    };
     const std::string none = " Class 0 Ports at Sectors ";
 
     const Case cases[] = {
@@ -122,11 +132,10 @@ TEST(Report, PrinterGetsEveryPartInItsOrderByteForByte) {
              g.sector(30, {100}).port = g.add_port(0);
          },
          "nn", none + " 40, 0, 30,", "", false},
-        {"sixteen busted sectors, a line feed after the fifteenth",
-         [](Game& g) {
-             for (int s = 201; s <= 216; ++s) g.sector(s, {100}).port = g.add_port(8, 1);
-         },
-         "nn", none + sixteen, "", false},
+        {"sixteen busted sectors, a line feed after the fifteenth", busted(16), "nn", none + busted_list(16), "",
+         false},
+        {"forty busted sectors, all printed, line feeds after the fifteenth and the thirtieth", busted(40), "nn",
+         none + busted_list(40), "", false},
         {"a busted port in an unknown sector ends the busted list",
          [](Game& g) {
              g.sector(201, {100}).port = g.add_port(8, 1);
@@ -164,6 +173,21 @@ TEST(Report, PrinterGetsEveryPartInItsOrderByteForByte) {
         // The menu stays unless the version page's file cleared the screen.
         EXPECT_EQ(surface::count(500, 0, 639, 255) == 0, c.cleared);
     }
+}
+
+// Once the report is on paper the host says where it went, outside the
+// screen; the paper is as ever.
+TEST(Report, TheHostIsToldWhereTheReportWent) {
+    fixture::TempDir dir;
+    Game g = report_game();
+    g.write();
+    std::vector<std::string> notices;
+    pc::set_notice_sink([&](const std::string& t) { notices.push_back(t); });
+    const Report r = print_report("nn");
+    pc::set_notice_sink({});
+    ASSERT_EQ(r.run.end, pc::script::RunEnd::ScriptUsedUp) << r.run.message;
+    EXPECT_FALSE(r.paper.empty());
+    EXPECT_EQ(notices, std::vector<std::string>{"report appended to PRINTER.TXT"});
 }
 
 // Opens a game as navik does and prints its report on the blank screen.

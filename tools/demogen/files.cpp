@@ -14,14 +14,10 @@ bool save(const std::string& name, const std::vector<uint8_t>& bytes) {
     return pc::dos_write_whole(name.c_str(), bytes.data(), bytes.size());
 }
 
-void put_text(uint8_t* p, const std::string& s, size_t field) {
-    std::memcpy(p, s.data(), std::min(s.size(), field - 1));
-}
-
 std::vector<uint8_t> text_records(const std::vector<std::string>& lines, const std::string& tail = "") {
-    std::vector<uint8_t> b(lines.size() * 80, 0);
-    for (size_t i = 0; i < lines.size(); ++i) put_text(&b[i * 80], lines[i], 80);
-    b.insert(b.end(), tail.begin(), tail.begin() + long(std::min<size_t>(tail.size(), 79)));
+    std::vector<uint8_t> b(lines.size() * game::kTextRecordBytes, 0);
+    for (size_t i = 0; i < lines.size(); ++i) game::encode_text_record(lines[i], &b[i * game::kTextRecordBytes]);
+    b.insert(b.end(), tail.begin(), tail.begin() + long(std::min<size_t>(tail.size(), game::kTextRecordBytes - 1)));
     return b;
 }
 
@@ -56,16 +52,18 @@ bool write_game(const Universe& u, const std::string& name) {
 
     std::vector<uint8_t> notes(size_t(game::note_offset(int(u.notes.size()))), 0);
     for (size_t n = 1; n < u.notes.size(); ++n)
-        put_text(&notes[size_t(game::note_offset(int(n)))], u.notes[n], game::kNoteBytes);
+        game::encode_note(u.notes[n], &notes[size_t(game::note_offset(int(n)))]);
 
     std::vector<uint8_t> plt(2 + u.planets.size() * game::kPlanetBytes, 0);
     game::put_i16(plt.data(), int16_t(u.planets.size()));
     for (size_t n = 1; n < u.planets.size(); ++n) {
-        uint8_t* p = &plt[2 + n * game::kPlanetBytes];
         const PlanetData& d = u.planets[n];
-        game::put_i16(p, int16_t(d.sector));
-        put_text(p + 2, d.name, 40);
-        for (size_t j = 0; j < d.lines.size() && j < 21; ++j) put_text(p + 42 + 80 * j, d.lines[j], 80);
+        game::planet p{};
+        p.Sector = int16_t(d.sector);
+        std::snprintf(p.Name, sizeof p.Name, "%s", d.name.c_str());
+        for (size_t j = 0; j < d.lines.size() && j < size_t(game::kPlanetLines); ++j)
+            std::snprintf(p.Line[j], sizeof p.Line[j], "%s", d.lines[j].c_str());
+        game::encode_planet(p, &plt[size_t(game::planet_offset(int16_t(n)))]);
     }
 
     std::vector<uint8_t> pth(200, 0);

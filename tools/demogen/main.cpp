@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
                 o.seed = std::strtoull(v, &end, 10);
                 if (!*v || *end) return usage();
             }
+        } else if (a == "--name" || a == "--seed") {
+            return usage();  // without its value
         } else {
-            return usage();
+            return cli::bad_argument(kUsage, argv[i]);
         }
     }
     if (!game::game_name_allowed(o.name.c_str(), game::kGameNameMax)) {

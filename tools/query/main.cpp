@@ -16,6 +16,9 @@ const std::vector<Verb>& verbs() {
         {"near", "A --class N | --unexplored | --planet | --golden [--count K] [--game NAME] [--json]",
          near},
         {"deadends", "[--game NAME] [--json]", deadends},
+        {"picture", "[--out FILE.svg|FILE.png] [--around S --depth D] [--game NAME]", picture},
+        {"export", "[--out FILE.json] [--game NAME]", export_game},
+        {"import", "FILE.json --game NAME [--replace]", import_game},
     };
     return table;
 }
@@ -40,10 +43,12 @@ int main(int argc, char** argv) {
         "Answers questions about the warps of the game that the file Gamename in the\n"
         "current folder names (or --game NAME): the shortest route from A to B, the\n"
         "nearest sectors of a kind, the dead ends. --json gives one JSON value.\n"
+        "picture draws the explored universe (SVG, or PNG); export writes the game\n"
+        "as one JSON document, import writes a game's files from one.\n"
         "Status 0 with an answer, 1 with none, 2 for a bad command line."};
     if (argc < 2) return cli::bad_command_line(usage);
     if (int s = cli::standard_option(usage, argv[1]); s >= 0) return s;
     for (const query::Verb& v : query::verbs())
         if (std::strcmp(v.name, argv[1]) == 0) return v.run({argv + 2, argv + argc});
-    return cli::bad_command_line(usage);
+    return argv[1][0] == '-' ? cli::bad_argument(usage, argv[1]) : cli::bad_command_line(usage);
 }

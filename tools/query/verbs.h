@@ -27,6 +27,9 @@ const std::vector<Verb>& verbs();
 int route(const std::vector<std::string>& words);
 int near(const std::vector<std::string>& words);
 int deadends(const std::vector<std::string>& words);
+int picture(const std::vector<std::string>& words);
+int export_game(const std::vector<std::string>& words);
+int import_game(const std::vector<std::string>& words);
 
 // --- shared by the verbs ------------------------------------------------------
 
@@ -78,9 +81,6 @@ private:
 // The warp graph of the game that words name (--game or Gamename): -1 to
 // go on, else the status to end with, the reason said.
 int read_graph(const Words& words, routes::Graph& graph);
-
-// Text for a route: "12 > 45 > 300".
-std::string route_text(const std::vector<int>& route);
 
 // One line on standard error: "navik-query: " and the text.
 void complain(const std::string& text);

@@ -75,19 +75,6 @@ uint16_t function_key(SDL_Scancode sc, bool shift) {
     return 0;
 }
 
-// The next code point of UTF-8 text, moving p on; U+FFFD for a bad sequence.
-uint32_t next_code_point(const unsigned char*& p) {
-    uint32_t c = *p++;
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (c >= 0x80 && more == 0) return 0xFFFD;
-    c &= 0x7F >> more;
-    for (; more > 0; --more) {
-        if ((*p & 0xC0) != 0x80) return 0xFFFD;
-        c = c << 6 | (*p++ & 0x3F);
-    }
-    return c;
-}
-
 }  // namespace
 
 uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
@@ -113,6 +100,7 @@ uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
     }
     if (ctrl && !alt) {
         // The few Ctrl combinations outside the letters that carry a code.
+        if (sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_CANCEL) return key::CtrlC;  // Ctrl+Break
         if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return 0x1C0A;
         if (sc == SDL_SCANCODE_BACKSPACE) return 0x0E7F;
         if (sc == SDL_SCANCODE_ESCAPE) return key::Escape;
@@ -132,12 +120,7 @@ uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
     return 0;
 }
 
-uint16_t typed_code(uint32_t cp, uint8_t scan) {
-    int c = cp437_printable(cp);
-    if (c < 0) return 0;
-    if (scan == 0) scan = static_cast<uint8_t>(key_code_for_char(static_cast<char>(c)) >> 8);
-    return static_cast<uint16_t>(scan << 8 | c);
-}
+uint16_t typed_code(uint32_t cp, uint8_t scan) { return typed_key_code(cp, scan); }
 
 void Typing::key_down(SDL_Scancode sc, uint16_t mod, std::vector<uint16_t>& out) {
     const uint16_t code = bios_code(sc, mod & ~KMOD_RALT);

@@ -1,0 +1,484 @@
+// The game's records as JSON, field by field through the record encoders,
+// and a document back into records, refusing whatever does not fit them.
+#include "universe/game_json.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "data/records.h"
+#include "platform/cp437.h"
+
+namespace universe {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// --- out ---------------------------------------------------------------------
+
+Json text(const char* field) { return pc::cp437_to_utf8(std::string(field)); }
+
+// A whole record of the file at offset, or all zero where the file ends
+// before it, as the readers take it.
+template <size_t N>
+bool record_at(const Bytes& file, size_t offset, uint8_t (&out)[N]) {
+    std::memset(out, 0, N);
+    if (offset + N > file.size()) return false;
+    std::memcpy(out, file.data() + offset, N);
+    return true;
+}
+
+int16_t count_at_start(const Bytes& file) { return file.size() < 2 ? 0 : game::get_i16(file.data()); }
+
+// A list up to its first 0, and what the record holds after that 0.
+Json list_until_end(const int16_t* v, int n, int& end) {
+    Json a = Json::array();
+    for (end = 0; end < n && v[end] != 0; ++end) a.push_back(v[end]);
+    return a;
+}
+
+Json without_trailing_zeros(const int16_t* v, int n) {
+    while (n > 0 && v[n - 1] == 0) --n;
+    Json a = Json::array();
+    for (int i = 0; i < n; ++i) a.push_back(v[i]);
+    return a;
+}
+
+std::string note_text(const Bytes& notes, int n) {
+    if (n < 1) return "";
+    uint8_t b[game::kNoteBytes];
+    record_at(notes, size_t(game::note_offset(n)), b);
+    b[game::kNoteBytes - 1] = 0;
+    return reinterpret_cast<const char*>(b);
+}
+
+int note_records(const Bytes& notes) {
+    // Note n ends where note n + 1 would start: the last one wholly in the file.
+    int n = 0;
+    while (size_t(game::note_offset(n + 2)) <= notes.size() && n < 32767) ++n;
+    return n;
+}
+
+Json page(const Bytes& file, std::string& tail) {
+    Json lines = Json::array();
+    const size_t whole = file.size() / game::kTextRecordBytes;
+    for (size_t i = 0; i < whole; ++i) {
+        char line[game::kTextRecordBytes];
+        std::memcpy(line, &file[i * game::kTextRecordBytes], sizeof line);
+        line[sizeof line - 1] = 0;
+        lines.push_back(text(line));
+    }
+    tail.assign(file.begin() + long(whole * game::kTextRecordBytes), file.end());
+    return lines;
+}
+
+}  // namespace
+
+std::string export_json(const GameFiles& g) {
+    Json doc;
+    doc["format"] = kFormat;
+    doc["game"] = g.name;
+
+    std::vector<bool> named(32768, false);
+    Json sectors = Json::array();
+    for (int n = 1; n <= game::kMaxSector; ++n) {
+        uint8_t b[game::kSecBytes], canon[game::kSecBytes];
+        record_at(g.sec, size_t(game::sector_offset(n)), b);
+        game::sec r;
+        game::decode_sec(b, r);
+        game::encode_sec(r, canon);
+        if (std::all_of(canon, canon + sizeof canon, [](uint8_t c) { return c == 0; })) continue;
+        Json s;
+        s["sector"] = n;
+        s["known"] = r.Warp_to[0] != 0;
+        s["area"] = text(r.Area);
+        s["port"] = r.Ports[0];
+        s["planet"] = r.Planets[0];
+        int warps_end, notes_end;
+        s["warps"] = list_until_end(r.Warp_to, 6, warps_end);
+        Json notes = Json::array();
+        for (notes_end = 0; notes_end < 8 && r.Notes[notes_end] != 0; ++notes_end) {
+            const int k = r.Notes[notes_end];
+            if (k > 0) named[size_t(k)] = true;
+            Json note;
+            note["note"] = k;
+            note["text"] = pc::cp437_to_utf8(note_text(g.notes, k));
+            notes.push_back(note);
+        }
+        s["notes"] = notes;
+        Json unread;
+        const auto after = [](const int16_t* v, int n, int end) {
+            return end + 1 < n ? without_trailing_zeros(v + end + 1, n - end - 1) : Json::array();
+        };
+        const Json parts[][2] = {
+            {"ports", without_trailing_zeros(r.Ports + 1, 4)},
+            {"planets", without_trailing_zeros(r.Planets + 1, 4)},
+            {"warps", after(r.Warp_to, 6, warps_end)},
+            {"notes", after(r.Notes, 8, notes_end)},
+        };
+        for (const auto& [key, list] : parts)
+            if (!list.empty()) unread[key.get<std::string>()] = list;
+        if (!unread.empty()) s["unread"] = unread;
+        sectors.push_back(s);
+    }
+    doc["sectors"] = sectors;
+
+    Json loose = Json::array();
+    for (int k = 1, last = note_records(g.notes); k <= last; ++k) {
+        if (named[size_t(k)]) continue;
+        Json note;
+        note["note"] = k;
+        note["text"] = pc::cp437_to_utf8(note_text(g.notes, k));
+        loose.push_back(note);
+    }
+    doc["loose_notes"] = loose;
+
+    Json ports = Json::array();
+    for (int k = 1; k <= count_at_start(g.prt); ++k) {
+        uint8_t b[game::kPortBytes];
+        if (!record_at(g.prt, size_t(game::port_offset(k)), b)) break;
+        game::port p;
+        game::decode_port(b, p);
+        Json j;
+        j["port"] = k;
+        j["class"] = p.Class;
+        j["bust"] = p.Bust;
+        j["name"] = text(p.Name);
+        ports.push_back(j);
+    }
+    doc["ports"] = ports;
+
+    Json planets = Json::array();
+    for (int n = 1; n < count_at_start(g.plt); ++n) {
+        uint8_t b[game::kPlanetBytes];
+        if (!record_at(g.plt, size_t(game::planet_offset(int16_t(n))), b)) break;
+        game::planet p;
+        game::decode_planet(b, p);
+        Json j;
+        j["planet"] = n;
+        j["sector"] = p.Sector;
+        j["name"] = text(p.Name);
+        int lines = game::kPlanetLines;
+        while (lines > 0 && p.Line[lines - 1][0] == 0) --lines;
+        Json l = Json::array();
+        for (int i = 0; i < lines; ++i) l.push_back(text(p.Line[i]));
+        j["lines"] = l;
+        planets.push_back(j);
+    }
+    doc["planets"] = planets;
+
+    if (g.pth) {
+        int16_t path[100] = {};
+        for (size_t i = 0; i < 100 && 2 * i + 1 < g.pth->size(); ++i) path[i] = game::get_i16(&(*g.pth)[2 * i]);
+        doc["path"] = without_trailing_zeros(path, 100);
+    }
+    Json trailing;
+    const std::pair<const char*, const std::optional<Bytes>*> pages[] = {
+        {"ship", &g.shp}, {"standings", &g.trd}, {"version", &g.cfg}};
+    for (const auto& [key, file] : pages) {
+        if (!*file) continue;
+        std::string tail;
+        doc[key] = page(**file, tail);
+        if (!tail.empty()) trailing[key] = pc::cp437_to_utf8(tail);
+    }
+    if (!trailing.empty()) doc["trailing"] = trailing;
+    return doc.dump(1) + "\n";
+}
+
+// --- in ----------------------------------------------------------------------
+
+namespace {
+
+struct Refused {
+    std::string path, reason;
+};
+
+[[noreturn]] void refuse(const std::string& path, const std::string& reason) { throw Refused{path, reason}; }
+
+std::string at(const std::string& path, const char* key) { return path + "." + key; }
+std::string at(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+const char* kind(const Json& v) {
+    if (v.is_object()) return "an object";
+    if (v.is_array()) return "a list";
+    if (v.is_string()) return "a text";
+    if (v.is_boolean()) return "true or false";
+    if (v.is_null()) return "null";
+    return "a number";
+}
+
+void only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) {
+    if (!obj.is_object()) refuse(path, std::string("is ") + kind(obj) + ", not an object");
+    for (const auto& [key, value] : obj.items())
+        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+            refuse(at(path, key.c_str()), "no such field here");
+}
+
+const Json* optional(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+const Json& required(const Json& obj, const std::string& path, const char* key) {
+    const Json* v = optional(obj, key);
+    if (!v) refuse(at(path, key), "missing");
+    return *v;
+}
+
+int number(const Json& v, const std::string& path, int lo, int hi, const char* what) {
+    if (!v.is_number_integer()) refuse(path, std::string("is ") + kind(v) + ", not a whole number");
+    const auto n = v.get<long long>();
+    if (n < lo || n > hi)
+        refuse(path, std::to_string(n) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", " + what);
+    return int(n);
+}
+
+constexpr int kI16Lo = -32768, kI16Hi = 32767;
+
+const Json& list(const Json& v, const std::string& path, size_t max, const char* holds) {
+    if (!v.is_array()) refuse(path, std::string("is ") + kind(v) + ", not a list");
+    if (v.size() > max)
+        refuse(path, std::to_string(v.size()) + " entries, " + holds + " " + std::to_string(max));
+    return v;
+}
+
+// A text for a field of field_bytes bytes: at most field_bytes - 1 characters
+// and its zero; whole, with any byte, for a trailing piece.
+std::string bytes_of(const Json& v, const std::string& path, size_t max_chars, bool may_hold_zero = false) {
+    if (!v.is_string()) refuse(path, std::string("is ") + kind(v) + ", not a text");
+    std::string b;
+    uint32_t bad = 0;
+    if (!pc::utf8_to_cp437(v.get<std::string>(), b, bad)) {
+        char u[16];
+        std::snprintf(u, sizeof u, "U+%04X", unsigned(bad));
+        refuse(path, std::string("holds ") + u + ", which code page 437 lacks");
+    }
+    if (!may_hold_zero && b.find('\0') != std::string::npos) refuse(path, "holds U+0000, which would end the text");
+    if (b.size() > max_chars)
+        refuse(path, std::to_string(b.size()) + " characters, the field holds " + std::to_string(max_chars));
+    return b;
+}
+
+void put_text(char* field, const std::string& b) { std::memcpy(field, b.data(), b.size()); }
+
+struct NoteTexts {
+    std::map<int, std::pair<std::string, std::string>> texts;  // number -> text, where it was given
+    void add(int n, const std::string& text, const std::string& path) {
+        auto [it, fresh] = texts.try_emplace(n, text, path);
+        if (!fresh && it->second.first != text)
+            refuse(path, "note " + std::to_string(n) + " has another text at " + it->second.second);
+    }
+};
+
+void fill(int16_t* v, int n, const Json& list_v, const std::string& path, int lo, int hi, const char* what) {
+    for (size_t i = 0; i < list_v.size() && int(i) < n; ++i)
+        v[i] = int16_t(number(list_v[i], at(path, i), lo, hi, what));
+}
+
+void read_sector(const Json& s, const std::string& path, Bytes& sec, std::map<int, std::string>& seen,
+                 NoteTexts& notes) {
+    only(s, path, {"sector", "known", "area", "port", "planet", "warps", "notes", "unread"});
+    const int n = number(required(s, path, "sector"), at(path, "sector"), 1, game::kMaxSector,
+                         "the sectors there are");
+    if (auto [it, fresh] = seen.try_emplace(n, path); !fresh)
+        refuse(at(path, "sector"), "sector " + std::to_string(n) + " again, first at " + it->second);
+    game::sec r{};
+    if (const Json* a = optional(s, "area")) put_text(r.Area, bytes_of(*a, at(path, "area"), sizeof r.Area - 1));
+    if (const Json* p = optional(s, "port")) r.Ports[0] = int16_t(number(*p, at(path, "port"), 0, kI16Hi, "a port number"));
+    if (const Json* p = optional(s, "planet"))
+        r.Planets[0] = int16_t(number(*p, at(path, "planet"), 0, kI16Hi, "a planet number"));
+    int warps = 0, note_count = 0;
+    if (const Json* w = optional(s, "warps")) {
+        const std::string wp = at(path, "warps");
+        list(*w, wp, 6, "the record holds");
+        fill(r.Warp_to, 6, *w, wp, 1, game::kMaxSector, "the sectors there are");
+        warps = int(w->size());
+    }
+    if (const Json* ns = optional(s, "notes")) {
+        const std::string np = at(path, "notes");
+        list(*ns, np, 8, "the record holds");
+        for (size_t i = 0; i < ns->size(); ++i) {
+            const std::string ip = at(np, i);
+            const Json& note = (*ns)[i];
+            only(note, ip, {"note", "text"});
+            const int k = number(required(note, ip, "note"), at(ip, "note"), 1, kI16Hi, "a note number");
+            r.Notes[i] = int16_t(k);
+            if (const Json* t = optional(note, "text"))
+                notes.add(k, bytes_of(*t, at(ip, "text"), game::kNoteBytes - 1), at(ip, "text"));
+        }
+        note_count = int(ns->size());
+    }
+    if (const Json* k = optional(s, "known")) {
+        if (!k->is_boolean()) refuse(at(path, "known"), std::string("is ") + kind(*k) + ", not true or false");
+        if (k->get<bool>() != (warps > 0))
+            refuse(at(path, "known"), warps > 0 ? "false, but the sector has warps (a known sector is one with a warp)"
+                                                : "true, but the sector has no warp (a known sector is one with a warp)");
+    }
+    if (const Json* u = optional(s, "unread")) {
+        const std::string up = at(path, "unread");
+        only(*u, up, {"ports", "planets", "warps", "notes"});
+        struct Rest {
+            const char* key;
+            int16_t* v;
+            int room;
+        } rests[] = {{"ports", r.Ports + 1, 4},
+                     {"planets", r.Planets + 1, 4},
+                     {"warps", r.Warp_to + warps + 1, 6 - warps - 1},
+                     {"notes", r.Notes + note_count + 1, 8 - note_count - 1}};
+        for (const Rest& rest : rests) {
+            const Json* v = optional(*u, rest.key);
+            if (!v) continue;
+            const std::string rp = at(up, rest.key);
+            list(*v, rp, size_t(std::max(rest.room, 0)), "room left in the record after the list and its end:");
+            fill(rest.v, rest.room, *v, rp, kI16Lo, kI16Hi, "a 16-bit number");
+        }
+    }
+    game::encode_sec(r, &sec[size_t(game::sector_offset(n))]);
+}
+
+Bytes read_page(const Json* lines, const Json* tail, const std::string& path, const std::string& tail_path) {
+    Bytes b;
+    if (lines) {
+        list(*lines, path, 32767, "a file of at most");
+        b.assign(lines->size() * game::kTextRecordBytes, 0);
+        for (size_t i = 0; i < lines->size(); ++i) {
+            const std::string t = bytes_of((*lines)[i], at(path, i), game::kTextRecordBytes - 1);
+            std::memcpy(&b[i * game::kTextRecordBytes], t.data(), t.size());
+        }
+    }
+    if (tail) {
+        const std::string t = bytes_of(*tail, tail_path, game::kTextRecordBytes - 1, true);
+        b.insert(b.end(), t.begin(), t.end());
+    }
+    return b;
+}
+
+void build(const Json& doc, GameFiles& g) {
+    only(doc, "$", {"format", "game", "sectors", "loose_notes", "ports", "planets", "path", "ship", "standings",
+                    "version", "trailing"});
+    const Json& format = required(doc, "$", "format");
+    if (!format.is_number_integer() || format.get<long long>() != kFormat)
+        refuse("$.format", "is " + format.dump() + ", this program reads format " + std::to_string(kFormat));
+    if (const Json* name = optional(doc, "game"); name && !name->is_string())
+        refuse("$.game", std::string("is ") + kind(*name) + ", not a text");
+
+    NoteTexts notes;
+    g.sec.assign(size_t(game::sector_offset(game::kMaxSector + 1)), 0);
+    if (const Json* ss = optional(doc, "sectors")) {
+        list(*ss, "$.sectors", game::kMaxSector, "a game has at most");
+        std::map<int, std::string> seen;
+        for (size_t i = 0; i < ss->size(); ++i) read_sector((*ss)[i], at("$.sectors", i), g.sec, seen, notes);
+    }
+    if (const Json* ls = optional(doc, "loose_notes")) {
+        list(*ls, "$.loose_notes", 32767, "a notes file holds at most");
+        for (size_t i = 0; i < ls->size(); ++i) {
+            const std::string ip = at("$.loose_notes", i);
+            only((*ls)[i], ip, {"note", "text"});
+            const int k = number(required((*ls)[i], ip, "note"), at(ip, "note"), 1, kI16Hi, "a note number");
+            notes.add(k, bytes_of(required((*ls)[i], ip, "text"), at(ip, "text"), game::kNoteBytes - 1),
+                      at(ip, "text"));
+        }
+    }
+    const int last_note = notes.texts.empty() ? 0 : notes.texts.rbegin()->first;
+    g.notes.assign(size_t(game::note_offset(last_note + 1)), 0);
+    for (const auto& [k, text] : notes.texts)
+        std::memcpy(&g.notes[size_t(game::note_offset(k))], text.first.data(), text.first.size());
+
+    // Ports and planets: numbered records, the files as long as the highest
+    // number asks; numbers not given are empty records.
+    std::map<int, std::pair<game::port, std::string>> ports;
+    if (const Json* ps = optional(doc, "ports")) {
+        list(*ps, "$.ports", 32767, "a port file holds at most");
+        for (size_t i = 0; i < ps->size(); ++i) {
+            const std::string ip = at("$.ports", i);
+            const Json& p = (*ps)[i];
+            only(p, ip, {"port", "class", "bust", "name"});
+            const int k = number(required(p, ip, "port"), at(ip, "port"), 1, kI16Hi, "a port number");
+            game::port r{};
+            if (const Json* c = optional(p, "class")) r.Class = int16_t(number(*c, at(ip, "class"), kI16Lo, kI16Hi, "a 16-bit number"));
+            if (const Json* b = optional(p, "bust")) r.Bust = int16_t(number(*b, at(ip, "bust"), kI16Lo, kI16Hi, "a 16-bit number"));
+            if (const Json* nm = optional(p, "name")) put_text(r.Name, bytes_of(*nm, at(ip, "name"), sizeof r.Name - 1));
+            if (auto [it, fresh] = ports.try_emplace(k, r, ip); !fresh)
+                refuse(at(ip, "port"), "port " + std::to_string(k) + " again, first at " + it->second.second);
+        }
+    }
+    const int port_count = ports.empty() ? 0 : ports.rbegin()->first;
+    g.prt.assign(size_t(game::port_offset(port_count + 1)), 0);
+    game::put_i16(g.prt.data(), int16_t(port_count));
+    for (const auto& [k, p] : ports) game::encode_port(p.first, &g.prt[size_t(game::port_offset(k))]);
+
+    std::map<int, std::pair<game::planet, std::string>> planets;
+    if (const Json* ps = optional(doc, "planets")) {
+        list(*ps, "$.planets", 32766, "a planet file holds at most");
+        for (size_t i = 0; i < ps->size(); ++i) {
+            const std::string ip = at("$.planets", i);
+            const Json& p = (*ps)[i];
+            only(p, ip, {"planet", "sector", "name", "lines"});
+            const int n = number(required(p, ip, "planet"), at(ip, "planet"), 1, kI16Hi - 1, "a planet number");
+            game::planet r{};
+            if (const Json* s = optional(p, "sector"))
+                r.Sector = int16_t(number(*s, at(ip, "sector"), 0, game::kMaxSector, "the sectors there are (0: none)"));
+            if (const Json* nm = optional(p, "name")) put_text(r.Name, bytes_of(*nm, at(ip, "name"), sizeof r.Name - 1));
+            if (const Json* ls = optional(p, "lines")) {
+                const std::string lp = at(ip, "lines");
+                list(*ls, lp, game::kPlanetLines, "the record holds");
+                for (size_t j = 0; j < ls->size(); ++j)
+                    put_text(r.Line[j], bytes_of((*ls)[j], at(lp, j), game::kTextRecordBytes - 1));
+            }
+            if (auto [it, fresh] = planets.try_emplace(n, r, ip); !fresh)
+                refuse(at(ip, "planet"), "planet " + std::to_string(n) + " again, first at " + it->second.second);
+        }
+    }
+    const int last_planet = planets.empty() ? 0 : planets.rbegin()->first;
+    g.plt.assign(2 + size_t(last_planet + 1) * game::kPlanetBytes, 0);
+    game::put_i16(g.plt.data(), int16_t(last_planet + 1));
+    for (const auto& [n, p] : planets) game::encode_planet(p.first, &g.plt[size_t(game::planet_offset(int16_t(n)))]);
+
+    if (const Json* path = optional(doc, "path")) {
+        list(*path, "$.path", 100, "the path file holds");
+        g.pth = Bytes(200, 0);
+        for (size_t i = 0; i < path->size(); ++i)
+            game::put_i16(&(*g.pth)[2 * i],
+                          int16_t(number((*path)[i], at("$.path", i), 0, game::kMaxSector, "the sectors there are (0: the end)")));
+    }
+
+    const Json* trailing = optional(doc, "trailing");
+    if (trailing) only(*trailing, "$.trailing", {"ship", "standings", "version"});
+    const std::pair<const char*, std::optional<Bytes>*> pages[] = {
+        {"ship", &g.shp}, {"standings", &g.trd}, {"version", &g.cfg}};
+    for (const auto& [key, file] : pages) {
+        const Json* lines = optional(doc, key);
+        const Json* tail = trailing ? optional(*trailing, key) : nullptr;
+        if (lines || tail) *file = read_page(lines, tail, at("$", key), at("$.trailing", key));
+    }
+}
+
+}  // namespace
+
+bool import_json(const std::string& text, const std::string& name, GameFiles& out, Refusal& why) {
+    out = GameFiles{};
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without its tag.
+        if (size_t tag = what.find("] "); tag != std::string::npos) what.erase(0, tag + 2);
+        why = {"$", "not JSON: " + what};
+        return false;
+    }
+    try {
+        out.name = name;
+        build(doc, out);
+    } catch (const Refused& r) {
+        out = GameFiles{};
+        why = {r.path, r.reason};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace universe

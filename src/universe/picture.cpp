@@ -1,0 +1,223 @@
+// The universe laid out by Graphviz (linked as a library) on the map's black
+// ground in the EGA colours: each sector a cell with its number, its port's
+// class digit (magenta for a golden pair, as on the map) and its N and P
+// marks; two-way warps as light blue lines, one-way warps as arrows, green
+// where they leave and red where they arrive, as the map draws them.
+#include "universe/picture.h"
+
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+#include <vector>
+
+#include "data/records.h"
+#include "platform/dosfile.h"
+
+// The layout library's label parser and the font library it measures text
+// with keep memory to the end of the process that no pointer reaches; in
+// sanitizer builds those are not our leaks.
+#if defined(__SANITIZE_ADDRESS__)
+#define NAVIK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NAVIK_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef NAVIK_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgvc.so\nleak:libfontconfig.so\n"; }
+#endif
+
+namespace universe {
+
+namespace {
+
+// The EGA palette the map draws in.
+constexpr const char* kEga[16] = {"#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA",
+                                  "#AA5500", "#AAAAAA", "#555555", "#5555FF", "#55FF55", "#55FFFF",
+                                  "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
+enum Ega { Black = 0, Green = 2, DarkGray = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11,
+           LightRed = 12, LightMagenta = 13, Yellow = 14, White = 15 };
+
+std::string font(int colour, const std::string& text) {
+    return std::string("<font color=\"") + kEga[colour] + "\">" + text + "</font>";
+}
+
+// The cell as the map shows it: the number, and below it the class digit,
+// N and P side by side.
+std::string label(const routes::Graph& g, const Marks& m, int s) {
+    if (!g.known[size_t(s)]) return font(LightRed, std::to_string(s));
+    std::string marks;
+    const int cls = g.port_class[size_t(s)];
+    if (cls != routes::kNoClass) marks += font(g.golden[size_t(s)] ? LightMagenta : Green, std::to_string(cls));
+    if (m.notes[size_t(s)]) marks += font(LightCyan, "N");
+    if (g.planet[size_t(s)]) marks += font(LightGreen, "P");
+    std::string l = font(White, std::to_string(s));
+    if (!marks.empty()) l += "<br/>" + marks;
+    return l;
+}
+
+bool two_way(const routes::Graph& g, int a, int b) {
+    // As on the map: a warp into an unknown sector, whose warps nobody has
+    // seen, is drawn as a plain line.
+    if (!g.known[size_t(b)]) return true;
+    for (int16_t t : g.out[size_t(b)])
+        if (t == a) return true;
+    return false;
+}
+
+void set(void* obj, const char* name, const std::string& value) {
+    agsafeset(obj, const_cast<char*>(name), const_cast<char*>(value.c_str()), const_cast<char*>(""));
+}
+
+// One Graphviz context for the whole run: its text measuring keeps the
+// last font it looked up past the context's end, so a second context
+// after a freed one would read freed memory.
+GVC_t* context() {
+    static GVC_t* gvc = gvContext();
+    return gvc;
+}
+
+// The graph and its layout go when the picture is drawn.
+struct Graph {
+    Agraph_t* graph = agopen(const_cast<char*>("universe"), Agdirected, nullptr);
+    bool laid_out = false;
+    ~Graph() {
+        if (laid_out) gvFreeLayout(context(), graph);
+        agclose(graph);
+    }
+};
+
+}  // namespace
+
+Marks read_marks(pc::DosFile* sectors, pc::DosFile* ports) {
+    Marks m;
+    for (int s = 1; s <= game::kMaxSector; ++s) {
+        game::sec r;
+        if (!game::read_sec(sectors, s, r) || r.Warp_to[0] == 0) continue;
+        m.notes[size_t(s)] = r.Notes[0] != 0;
+        game::port p;
+        m.busted[size_t(s)] = r.Ports[0] > 0 && game::read_port(ports, r.Ports[0], p) && p.Bust != 0;
+    }
+    return m;
+}
+
+Scene scene_of(const routes::Graph& g, const PictureRequest& r) {
+    // The sectors drawn: every known one and every unknown warp target, or
+    // those within depth warps of the sector asked for.
+    std::array<bool, routes::kSectors> drawn{};
+    if (r.around != 0) {
+        const std::array<int, routes::kSectors> d = routes::distances_from(g, r.around);
+        for (int s = 1; s < routes::kSectors; ++s) drawn[size_t(s)] = d[size_t(s)] >= 0 && d[size_t(s)] <= r.depth;
+    } else {
+        for (int s = 1; s < routes::kSectors; ++s)
+            if (g.known[size_t(s)]) {
+                drawn[size_t(s)] = true;
+                for (int16_t t : g.out[size_t(s)]) drawn[size_t(t)] = true;
+            }
+    }
+    Scene scene;
+    for (int s = 1; s < routes::kSectors; ++s)
+        if (drawn[size_t(s)]) scene.sectors.push_back(s);
+    for (int a : scene.sectors) {
+        if (!g.known[size_t(a)]) continue;
+        for (int16_t b : g.out[size_t(a)]) {
+            if (!drawn[size_t(b)]) continue;
+            const bool both = two_way(g, a, b);
+            // A two-way pair is one line, drawn from its lower sector.
+            if (both && g.known[size_t(b)] && b < a) continue;
+            scene.warps.push_back({a, b, both});
+        }
+    }
+    return scene;
+}
+
+bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest& r, std::string& out,
+                   std::string& why) {
+    const Scene scene = scene_of(g, r);
+    Graph holder;
+    Agraph_t* G = holder.graph;
+    set(G, "bgcolor", kEga[Black]);
+    set(G, "layout", "sfdp");
+    set(G, "overlap", "prism");
+    set(G, "overlap_scaling", "-4");
+    set(G, "outputorder", "edgesfirst");
+    set(G, "pad", "0.3");
+    set(G, "fontname", "DejaVu Sans Mono");
+    set(G, "fontcolor", kEga[White]);
+    set(G, "fontsize", "14");
+    set(G, "labelloc", "t");
+    std::string title = r.title;
+    if (r.around != 0) title += "  around " + std::to_string(r.around) + ", " + std::to_string(r.depth) + " warps";
+    title += "  \xE2\x80\x94 ring: yellow Stardock, cyan class 0, red busted";
+    set(G, "label", title);
+
+    Agsym_t* node_label = agattr(G, AGNODE, const_cast<char*>("label"), const_cast<char*>(""));
+    agattr(G, AGNODE, const_cast<char*>("shape"), const_cast<char*>("circle"));
+    agattr(G, AGNODE, const_cast<char*>("style"), const_cast<char*>("filled"));
+    agattr(G, AGNODE, const_cast<char*>("fillcolor"), const_cast<char*>("#000000"));
+    agattr(G, AGNODE, const_cast<char*>("color"), const_cast<char*>(kEga[DarkGray]));
+    agattr(G, AGNODE, const_cast<char*>("penwidth"), const_cast<char*>("1"));
+    agattr(G, AGNODE, const_cast<char*>("margin"), const_cast<char*>("0.02"));
+    agattr(G, AGNODE, const_cast<char*>("fontname"), const_cast<char*>("DejaVu Sans Mono Bold"));
+    agattr(G, AGNODE, const_cast<char*>("fontsize"), const_cast<char*>("10"));
+    agattr(G, AGEDGE, const_cast<char*>("penwidth"), const_cast<char*>("1.6"));
+    agattr(G, AGEDGE, const_cast<char*>("arrowsize"), const_cast<char*>("0.6"));
+
+    std::array<Agnode_t*, routes::kSectors> nodes{};
+    for (int s : scene.sectors) {
+        const std::string id = "s" + std::to_string(s);
+        Agnode_t* n = agnode(G, const_cast<char*>(id.c_str()), 1);
+        nodes[size_t(s)] = n;
+        set(n, "id", id);
+        set(n, "class", g.known[size_t(s)] ? "sector known" : "sector unknown");
+        char* html = agstrdup_html(G, const_cast<char*>(label(g, m, s).c_str()));
+        agxset(n, node_label, html);
+        agstrfree(G, html);
+        const int cls = g.port_class[size_t(s)];
+        if (!g.known[size_t(s)]) {
+            set(n, "color", kEga[Black]);  // no ring: only its number, as on the map
+        } else if (cls == 9) {
+            set(n, "shape", "doublecircle");
+            set(n, "color", kEga[Yellow]);
+            set(n, "penwidth", "2");
+        } else if (cls == 0) {
+            set(n, "color", kEga[LightCyan]);
+            set(n, "penwidth", "2.5");
+        }
+        if (m.busted[size_t(s)]) {
+            set(n, "color", kEga[LightRed]);
+            set(n, "penwidth", "2.5");
+            set(n, "style", "filled,dashed");
+        }
+    }
+    for (const Warp& w : scene.warps) {
+        const std::string id = "w" + std::to_string(w.from) + "_" + std::to_string(w.to);
+        Agedge_t* e = agedge(G, nodes[size_t(w.from)], nodes[size_t(w.to)], const_cast<char*>(id.c_str()), 1);
+        set(e, "id", id);
+        if (w.two_way) {
+            set(e, "class", "warp twoway");
+            set(e, "dir", "none");
+            set(e, "color", kEga[LightBlue]);
+        } else {
+            set(e, "class", "warp oneway");
+            set(e, "color", std::string(kEga[LightGreen]) + ";0.5:" + kEga[LightRed]);
+        }
+    }
+
+    if (gvLayout(context(), G, "sfdp") != 0) {
+        why = "the layout failed";
+        return false;
+    }
+    holder.laid_out = true;
+    char* data = nullptr;
+    unsigned int size = 0;
+    if (gvRenderData(context(), G, r.format == ImageFormat::Png ? "png" : "svg", &data, &size) != 0 || !data) {
+        why = std::string("no ") + (r.format == ImageFormat::Png ? "PNG" : "SVG") + " renderer";
+        return false;
+    }
+    out.assign(data, size);
+    gvFreeRenderData(data);
+    return true;
+}
+
+}  // namespace universe

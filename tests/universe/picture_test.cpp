@@ -1,0 +1,160 @@
+// The picture of a small game: one element per sector and per warp with
+// the ids scripts read, the map's colours and marks, two-way lines and
+// one-way arrows, and only the neighbourhood asked for.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/dosfile.h"
+#include "routes/graph.h"
+#include "support/game_fixture.h"
+#include "universe/picture.h"
+
+namespace {
+
+// 1 <-> 2 two-way, 1 -> 3 one-way, 3 -> 4 into an unknown sector, 6 -> 5
+// far away, into a lower unknown one. 1 (class 1) and 2 (class 2) are a
+// golden pair; 3 is the Stardock with a planet, 6 a class 0 port, 2 a port
+// where the player was busted; 1 has notes.
+struct SmallGame {
+    fixture::TempDir dir;
+    routes::Graph graph;
+    universe::Marks marks;
+
+    SmallGame() {
+        fixture::Game g;
+        g.sector(1, {2, 3}).port = g.add_port(1);
+        g.sectors[1].notes = {1};
+        g.notes[1] = "a note";
+        g.sector(2, {1}).port = g.add_port(2, 1);
+        g.sector(3, {4}).port = g.add_port(9);
+        g.sectors[3].planet = 1;
+        g.sector(6, {5}).port = g.add_port(0);
+        g.write();
+        pc::DosFile* sec = pc::dos_fopen("tst.sec", "rb");
+        pc::DosFile* prt = pc::dos_fopen("tst.prt", "rb");
+        graph = routes::read_graph(sec, prt);
+        marks = universe::read_marks(sec, prt);
+        pc::dos_fclose(sec);
+        pc::dos_fclose(prt);
+    }
+
+    std::string draw(universe::PictureRequest r = {}) const {
+        std::string out, why;
+        EXPECT_TRUE(universe::draw_universe(graph, marks, r, out, why)) << why;
+        return out;
+    }
+};
+
+// Each element's id, class and inner text, from the SVG Graphviz writes.
+struct Element {
+    std::string cls, body;
+};
+std::map<std::string, Element> elements(const std::string& svg) {
+    std::map<std::string, Element> out;
+    const std::regex g(R"re(<g id="([^"]+)" class="(node|edge)([^"]*)">([\s\S]*?)</g>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), g); it != std::sregex_iterator(); ++it)
+        out[(*it)[1]] = {(*it)[2].str() + (*it)[3].str(), (*it)[4]};
+    return out;
+}
+
+std::set<std::string> ids(const std::map<std::string, Element>& e) {
+    std::set<std::string> s;
+    for (const auto& [id, el] : e) s.insert(id);
+    return s;
+}
+
+int count(const std::string& body, const std::string& what) {
+    int n = 0;
+    for (size_t at = body.find(what); at != std::string::npos; at = body.find(what, at + 1)) ++n;
+    return n;
+}
+
+bool has(const std::string& body, const std::string& what) { return body.find(what) != std::string::npos; }
+
+TEST(Picture, HoldsOneElementPerSectorAndPerWarpWithTheirIds) {
+    SmallGame game;
+    const auto e = elements(game.draw());
+    EXPECT_EQ(ids(e), (std::set<std::string>{"s1", "s2", "s3", "s4", "s5", "s6", "w1_2", "w1_3", "w3_4", "w6_5"}));
+    EXPECT_EQ(e.at("s1").cls, "node sector known");
+    EXPECT_EQ(e.at("s4").cls, "node sector unknown");
+    EXPECT_EQ(e.at("w1_2").cls, "edge warp twoway");
+    EXPECT_EQ(e.at("w1_3").cls, "edge warp oneway");
+    // A warp into an unknown sector is a plain line, as the map draws it.
+    EXPECT_EQ(e.at("w3_4").cls, "edge warp twoway");
+    EXPECT_EQ(e.at("w6_5").cls, "edge warp twoway");
+}
+
+TEST(Picture, ColoursAndMarksEachSectorAsTheMapDoes) {
+    SmallGame game;
+    const auto e = elements(game.draw());
+    struct Case {
+        const char* id;
+        const char* text;  // a text element of the cell, with its fill
+    } cases[] = {
+        {"s1", R"(fill="#ffffff">1<)"},   // a known sector's number: white
+        {"s1", R"(fill="#ff55ff">1<)"},   // class 1 beside class 2: a golden pair, magenta
+        {"s1", R"(fill="#55ffff">N<)"},   // notes
+        {"s2", R"(fill="#ff55ff">2<)"},
+        {"s3", R"(fill="#00aa00">9<)"},   // no golden partner: green
+        {"s3", R"(fill="#55ff55">P<)"},   // a planet
+        {"s6", R"(fill="#00aa00">0<)"},
+        {"s4", R"(fill="#ff5555">4<)"},   // an unknown sector's number: light red
+        {"s5", R"(fill="#ff5555">5<)"},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(has(e.at(c.id).body, c.text)) << c.id << " " << c.text << "\n" << e.at(c.id).body;
+    // The rings: yellow twice round the Stardock, light cyan round a class 0
+    // port, light red dashes round a port where the player was busted.
+    EXPECT_EQ(count(e.at("s3").body, R"(<ellipse fill="#000000" stroke="#ffff55")"), 1) << e.at("s3").body;
+    EXPECT_EQ(count(e.at("s3").body, R"(<ellipse fill="none" stroke="#ffff55")"), 1) << e.at("s3").body;
+    EXPECT_TRUE(has(e.at("s6").body, R"(stroke="#55ffff")"));
+    EXPECT_TRUE(has(e.at("s2").body, R"(stroke="#ff5555")") && has(e.at("s2").body, "stroke-dasharray"));
+    EXPECT_TRUE(has(e.at("s1").body, R"(stroke="#555555")"));
+    // Warps: light blue lines; one-way arrows leave green and arrive red.
+    EXPECT_TRUE(has(e.at("w1_2").body, R"(stroke="#5555ff")"));
+    EXPECT_FALSE(has(e.at("w1_2").body, "<polygon"));
+    EXPECT_TRUE(has(e.at("w1_3").body, R"(<path fill="none" stroke="#55ff55")"));
+    EXPECT_TRUE(has(e.at("w1_3").body, R"(<polygon fill="#ff5555")"));
+}
+
+TEST(Picture, AroundASectorDrawsOnlyWhatLiesWithinTheDepth) {
+    SmallGame game;
+    struct Case {
+        int around, depth;
+        std::set<std::string> ids;
+    } cases[] = {
+        {1, 0, {"s1"}},
+        {1, 1, {"s1", "s2", "s3", "w1_2", "w1_3"}},
+        {1, 2, {"s1", "s2", "s3", "s4", "w1_2", "w1_3", "w3_4"}},
+        {3, 5, {"s3", "s4", "w3_4"}},  // warps are followed the way they lead
+        {6, 1, {"s5", "s6", "w6_5"}},
+        {5, 3, {"s5"}},
+    };
+    for (const Case& c : cases) {
+        universe::PictureRequest r;
+        r.around = c.around;
+        r.depth = c.depth;
+        EXPECT_EQ(ids(elements(game.draw(r))), c.ids) << c.around << " " << c.depth;
+    }
+}
+
+TEST(Picture, PngComesFromTheLayoutLibrarysOwnRenderer) {
+    SmallGame game;
+    universe::PictureRequest r;
+    r.format = universe::ImageFormat::Png;
+    const std::string png = game.draw(r);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    const auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_GT(be32(16), 50u);  // width
+    EXPECT_GT(be32(20), 50u);  // height
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// navik-query's picture, export and import as programs: the files they
+// write, and the games import refuses to write, with nothing written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/child.h"
+#include "support/game_fixture.h"
+#include "universe/game_files.h"
+
+namespace {
+
+child::Result query(std::vector<std::string> args) {
+    args.insert(args.begin(), child::bin_dir() + "/navik-query");
+    return child::run(args);
+}
+
+void demogen(const std::string& name, const std::string& seed) {
+    const child::Result r = child::run({child::bin_dir() + "/demogen", "--name", name, "--seed", seed});
+    ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// The folder's files, without the child's own output files.
+std::set<std::string> files_here() {
+    std::set<std::string> s;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        if (e.path().filename() != "child.out" && e.path().filename() != "child.err")
+            s.insert(e.path().filename().string());
+    return s;
+}
+
+void write_text(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+TEST(QueryData, ExportThenImportWritesTheSameFiles) {
+    fixture::TempDir dir;
+    demogen("demo", "11");
+    const child::Result ex = query({"export", "--out", "demo.json"});
+    ASSERT_EQ(ex.status, 0) << ex.err;
+    EXPECT_EQ(ex.out, "");
+    const child::Result im = query({"import", "demo.json", "--game", "copy"});
+    ASSERT_EQ(im.status, 0) << im.err;
+    for (const char* ext : universe::kGameExts)
+        EXPECT_EQ(fixture::read_file(std::string("copy") + ext), fixture::read_file(std::string("demo") + ext)) << ext;
+    // Standard output and standard input do as the files do.
+    const child::Result out = query({"export", "--game", "copy"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out, child::slurp("demo.json").replace(child::slurp("demo.json").find("\"demo\""), 6, "\"copy\""));
+}
+
+TEST(QueryData, ImportWritesOverAGameOnlyWhenToldAndThenWholly) {
+    fixture::TempDir dir;
+    demogen("demo", "5");
+    const std::vector<uint8_t> sec = fixture::read_file("demo.sec");
+    write_text("small.json", R"({"format":1,"sectors":[{"sector":7,"warps":[8]}]})");
+    const child::Result refused = query({"import", "small.json", "--game", "DEMO"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "navik-query: game DEMO is there (DEMO.not); --replace writes over it\n");
+    EXPECT_EQ(fixture::read_file("demo.sec"), sec);
+
+    const child::Result replaced = query({"import", "small.json", "--game", "demo", "--replace"});
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    // The game is what the document says: no path and no ship pages left
+    // over from the old one.
+    EXPECT_EQ(files_here(), (std::set<std::string>{"Gamename", "small.json", "demo.not", "demo.prt", "demo.sec", "demo.plt"}));
+    const std::vector<uint8_t> now = fixture::read_file("demo.sec");
+    ASSERT_EQ(now.size(), 1001u * 65);
+    EXPECT_EQ(now[7 * 65 + 37], 8);
+}
+
+TEST(QueryData, ImportRefusesABadDocumentInOneLineAndWritesNothing) {
+    struct Case {
+        std::string doc;
+        std::string err;
+    } cases[] = {
+        {R"({"format":1,"sectors":[{"sector":1,"warps":[2]},{"sector":1001}]})",
+         "navik-query: in.json: $.sectors[1].sector: 1001 is outside 1 to 1000, the sectors there are\n"},
+        {R"({"format":1,"sectors":[{"sector":3,"warps":[1,2,4,5,6,7,8]}]})",
+         "navik-query: in.json: $.sectors[0].warps: 7 entries, the record holds 6\n"},
+        {R"({"format":1,"loose_notes":[{"note":1,"text":")" + std::string(200, 'x') + R"("}]})",
+         "navik-query: in.json: $.loose_notes[0].text: 200 characters, the field holds 159\n"},
+        {"not json", "navik-query: in.json: $: not JSON: parse error at line 1, column 2: syntax error while parsing value - invalid literal; last read: 'no'\n"},
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir dir;
+        write_text("in.json", c.doc);
+        const child::Result r = query({"import", "in.json", "--game", "new"});
+        EXPECT_EQ(r.status, 1) << c.doc;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(files_here(), std::set<std::string>{"in.json"}) << c.doc;
+    }
+}
+
+TEST(QueryData, BadCommandLinesAreRefusedWithTheirUsage) {
+    fixture::TempDir dir;
+    demogen("demo", "2");
+    struct Case {
+        std::vector<std::string> args;
+        std::string first_line;
+    } cases[] = {
+        {{"import", "x.json"}, "navik-query: import: needs --game NAME, the game to write"},
+        {{"import", "--game", "g"}, "navik-query: import: names one document (FILE.json, or - for standard input)"},
+        {{"import", "x.json", "--game", "../up"}, "navik-query: import: --game: not a game name (1 to 7 letters, digits or DOS name marks)"},
+        {{"export", "extra"}, "navik-query: export: takes no other words: extra"},
+        {{"picture", "--out", "p.gif"}, "navik-query: picture: --out: a FILE.svg or a FILE.png"},
+        {{"picture", "--around", "1001"}, "navik-query: picture: --around: not a sector number 1 to 1000"},
+        {{"picture", "--depth", "2"}, "navik-query: picture: --depth needs --around S"},
+    };
+    const std::set<std::string> before = files_here();
+    for (const Case& c : cases) {
+        const child::Result r = query(c.args);
+        EXPECT_EQ(r.status, 2) << c.first_line;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_line);
+        EXPECT_NE(r.err.find("usage: navik-query " + c.args[0]), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(files_here(), before);
+}
+
+TEST(QueryData, PictureWritesTheFormatItsFileNameSays) {
+    fixture::TempDir dir;
+    demogen("demo", "3");
+    struct Case {
+        std::vector<std::string> args;
+        std::string file, start;
+    } cases[] = {
+        {{"picture", "--out", "all.svg"}, "all.svg", "<?xml"},
+        {{"picture", "--out", "ALL.PNG"}, "ALL.PNG", "\x89PNG"},
+        {{"picture", "--around", "1", "--depth", "2", "--out", "near.png"}, "near.png", "\x89PNG"},
+    };
+    for (const Case& c : cases) {
+        const child::Result r = query(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(child::slurp(c.file).substr(0, c.start.size()), c.start) << c.file;
+    }
+    const child::Result out = query({"picture", "--around", "1", "--depth", "1"});
+    ASSERT_EQ(out.status, 0) << out.err;
+    EXPECT_NE(out.out.find("<g id=\"s1\" class=\"node sector known\">"), std::string::npos);
+}
+
+}  // namespace

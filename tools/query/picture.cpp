@@ -1,0 +1,67 @@
+// navik-query picture: the explored universe at a glance, as SVG or PNG.
+#include <cstdio>
+
+#include "platform/dosfile.h"
+#include "routes/graph.h"
+#include "universe/picture.h"
+#include "verbs.h"
+
+namespace query {
+
+namespace {
+
+bool ends_with(const std::string& s, const char* end) {
+    const std::string e = end;
+    if (s.size() < e.size()) return false;
+    for (size_t i = 0; i < e.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - e.size() + i])) != e[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+int picture(const std::vector<std::string>& words) {
+    Words w;
+    if (!split("picture", words, {{"--game", true}, {"--out", true}, {"--around", true}, {"--depth", true}}, w))
+        return 2;
+    if (!w.plain.empty()) return usage_error("picture", "takes no other words: " + w.plain[0]);
+    universe::PictureRequest r;
+    if (w.has("--around") && !sector_number(w.options.at("--around"), r.around))
+        return usage_error("picture", "--around: not a sector number 1 to 1000");
+    if (w.has("--depth")) {
+        if (!w.has("--around")) return usage_error("picture", "--depth needs --around S");
+        const std::string& d = w.options.at("--depth");
+        if (d.empty() || d.size() > 4 || d.find_first_not_of("0123456789") != std::string::npos)
+            return usage_error("picture", "--depth: not a number of warps 0 to 9999");
+        r.depth = std::stoi(d);
+    } else {
+        r.depth = 3;
+    }
+    const std::string out = w.has("--out") ? w.options.at("--out") : "";
+    if (!out.empty()) {
+        if (ends_with(out, ".png")) r.format = universe::ImageFormat::Png;
+        else if (!ends_with(out, ".svg")) return usage_error("picture", "--out: a FILE.svg or a FILE.png");
+    }
+
+    Game game;
+    if (int s = game.open(w, {"sec", "prt"}); s >= 0) return s;
+    const routes::Graph g = routes::read_graph(game.file("sec"), game.file("prt"));
+    const universe::Marks m = universe::read_marks(game.file("sec"), game.file("prt"));
+    r.title = game.name();
+    std::string image, why;
+    if (!universe::draw_universe(g, m, r, image, why)) {
+        complain("picture: " + why);
+        return 1;
+    }
+    if (out.empty()) {
+        std::fwrite(image.data(), 1, image.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!pc::write_whole_path(out.c_str(), image.data(), image.size())) {
+        complain(out + ": cannot write it");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace query
