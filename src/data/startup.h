@@ -22,6 +22,9 @@ extern int16_t Busted[40];
 extern int16_t Busted_Sectors[40];
 extern int16_t Known;
 extern char Map_Name[80];
+// Map_Name's record in the map index: its slot, -1 when not known (then its
+// whole text finds it), -2 once that map was deleted.
+extern int16_t Map_Slot;
 
 // A game's file name: the game name followed by ext (".sec", ".shp",
 // ".Map", ".m3"), cut to fit size.

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/timer.h"
 #include "platform/video.h"
 #include "ui/mouse.h"
 
@@ -68,6 +69,12 @@ int ok(const char* L) {
     int K = pc::getch_noecho();
     clrv(0, 0, 500, 10);
     return (K == 'y' || K == 'Y') ? 1 : 0;
+}
+
+void top_line(const char* S) {
+    clrv(0, 0, 550, 10);
+    oty(0, 0, S);
+    pc::delay(500);
 }
 
 }  // namespace navik

@@ -28,5 +28,9 @@ void clgf();
 void clr();
 void box(int X1, int Y1, int X2, int Y2);
 int ok(const char* L);
+// A line on the top strip for half a second, the way the save dialogue shows
+// "Save has Been aborted": the strip cleared, the text at its start in the
+// current colour.
+void top_line(const char* S);
 
 }  // namespace navik

@@ -4,6 +4,7 @@
 // chooser to deleting.
 #include "maps/dialogue.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -24,43 +25,22 @@ namespace {
 
 constexpr int kDesMax = kDesBytes - 1;  // characters of one description
 
-
-using Slots = char[kMaxMaps][kDesBytes];
-
-// The save as asked when Name is empty.
-void save_dialogue(Slots& Des, int Len, bool can_add, char* Name, char* New_Des) {
-    if (Map_Name[0] != '\0') {
-        clrv(0, 0, 550, 20);
-        sc(WHITE);
-        oty(0, 12, Map_Name);
-        if (ok("Save as Below and Replace (Y/N)?")) {
-            const size_t n = std::strlen(Map_Name);
-            for (int i = kMaxMaps - 1; i >= 0; --i) {
-                if (std::strncmp(Des[i], Map_Name, n) == 0) {
-                    map_file_name(i, Name, kMapFileName);
-                    return;
-                }
-            }
-            // The current map is no longer listed: saved as a new one.
-        }
+const char* reason_text(int err) {
+    switch (err) {
+    case kInUse: return "another navik is using the maps";
+    case kDamaged: return "the map index is damaged";
+    case kNoIndex: return "the map index does not open";
+    case kFull: return "ten maps already";
+    case kChanged: return "the list of maps has changed";
+    case kUnfinished: return "an earlier deletion is unfinished";
+    case ENOSPC:
+    case EDQUOT: return "disk full";
+    case EROFS: return "the disk is read-only";
+    case EACCES:
+    case EPERM: return "not allowed to write";
+    case EISDIR: return "a folder has its name";
+    default: return "the disk refused it";
     }
-    if (Len >= kMaxMaps) return;
-
-    clrv(0, 0, 550, 10);
-    sc(WHITE);
-    oty(0, 0, "Make up a one line description of the map, nothing to abort.");
-    pc::con_gotoxy(1, 2);
-    std::memset(Des[0], 0, kDesBytes);
-    pc::con_getline(Des[0], kDesMax);
-    if (Des[0][0] == '\0') {
-        clrv(0, 0, 550, 10);
-        oty(0, 0, "Save has Been aborted");
-        pc::delay(500);
-        return;
-    }
-    if (!can_add) return;  // as when the index does not open to append
-    std::memcpy(New_Des, Des[0], kDesBytes);
-    map_file_name(Len, Name, kMapFileName);
 }
 
 void delete_box(int Color) {
@@ -71,17 +51,45 @@ void delete_box(int Color) {
     pc::settextstyle(0, 0, 1);
 }
 
-// Renames map file j to number j - 1, keeping the case its name has.
-int renumber(int j) {
-    char from[kMapFileName], real[64];
-    map_file_name(j, from, sizeof from);
-    if (!pc::dos_resolve(from, real, sizeof real)) return -1;
-    real[std::strlen(real) - 1] = char('0' + j - 1);
-    return pc::dos_rename(from, real);
+// The entry the player chose, k of the list shown (Shown), in the index as it
+// stands now (Des, Len): the same slot while it holds the same description,
+// else the one slot that does; -1 when there is none or more than one.
+int same_entry(const Slots& Shown, int k, const Slots& Des, int Len) {
+    if (k < Len && std::strcmp(Des[k], Shown[k]) == 0) return k;
+    int found = -1;
+    for (int i = 0; i < Len; ++i) {
+        if (std::strcmp(Des[i], Shown[k]) != 0) continue;
+        if (found >= 0) return -1;
+        found = i;
+    }
+    return found;
+}
+
+// Deletes the chosen entry under the lock, against the index as it stands
+// now; 0, or the reason it was not deleted.
+int delete_chosen(const Slots& Shown, int k) {
+    MapsLock lock;
+    if (!lock.held()) return kInUse;
+    if (!finish_delete()) return kUnfinished;
+    Slots Des;
+    bool whole = true;
+    const int Len = read_index(Des, &whole);
+    if (Len < 0) return kNoIndex;
+    if (!whole) return kDamaged;
+    const int d = same_entry(Shown, k, Des, Len);
+    if (d < 0) return kChanged;
+    if (!delete_map(Des, Len, d)) return errno != 0 ? errno : EIO;
+    // The map on the screen keeps its record, which may have moved up; a
+    // deleted one is never offered for replacing.
+    if (Map_Slot == d)
+        Map_Slot = -2;
+    else if (Map_Slot > d)
+        --Map_Slot;
+    return 0;
 }
 
 // Deletes map k after asking, renumbering the later maps one lower.
-void delete_entry(Slots& Des, int k) {
+void delete_entry(const Slots& Des, int k) {
     char question[16 + kDesBytes];
     std::snprintf(question, sizeof question, "DELETE (Y/N)? %s", Des[k]);
     if (!ok(question)) {
@@ -92,42 +100,11 @@ void delete_entry(Slots& Des, int k) {
         refresh();
         return;
     }
-    char name[kMapFileName], next[kMapFileName];
-    map_file_name(k, name, sizeof name);
-    // A map file that stays (it exists and cannot be removed) keeps its
-    // number: nothing is renumbered and the index stays as it is.
-    if (pc::dos_remove(name) != 0 && pc::dos_exists(name)) {
-        refresh();
-        return;
-    }
-    bool stopped = false;
-    for (int j = k + 1; j < kMaxMaps; ++j) {
-        map_file_name(j, next, sizeof next);
-        if (renumber(j) != 0 && pc::dos_exists(next)) {
-            // Map j keeps its number: its slot and those after it stay, and
-            // the slot between, whose file has moved down, is left empty.
-            std::memset(Des[j - 1], 0, kDesBytes);
-            stopped = true;
-            break;
-        }
-        std::memcpy(Des[j - 1], Des[j], kDesBytes);
-    }
-    if (!stopped) std::memset(Des[kMaxMaps - 1], 0, kDesBytes);
-
-    // The index ends at the first empty slot; after a stop it goes on to
-    // the last slot in use, so that each record still names its own file.
-    int n = 0;
-    if (stopped) {
-        for (int i = 0; i < kMaxMaps; ++i)
-            if (Des[i][0] != '\0') n = i + 1;
-    } else {
-        while (n < kMaxMaps && Des[n][0] != '\0') ++n;
-    }
-    write_index(Des, n);
+    if (const int err = delete_chosen(Des, k)) say_failure("Map not deleted", err);
     refresh();
 }
 
-// The load chooser as asked when Name is not empty.
+// The load chooser over the listed entries.
 void load_chooser(Slots& Des, int Len, char* Name) {
     clr();
     delete_box(LIGHTBLUE);
@@ -194,35 +171,93 @@ void load_chooser(Slots& Des, int Len, char* Name) {
             return;
         }
         std::memcpy(Map_Name, Des[Lit], kDesBytes);
+        Map_Slot = int16_t(Lit);
         map_file_name(Lit, Name, kMapFileName);
         return;
     }
 }
 
+// Whether an index is there under the game's name, in any case.
+bool index_there() {
+    char index[kMapFileName];
+    index_name(index, sizeof index);
+    return pc::dos_exists(index);
+}
+
 }  // namespace
 
-void get_name(char* Name, char* New_Des) {
-    const bool load = Name[0] != '\0';
-    Name[0] = '\0';
-    if (New_Des) New_Des[0] = '\0';
+void say_failure(const char* what, int err) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%s: %s", what, reason_text(err));
+    sc(WHITE);
+    top_line(line);
+}
+
+SaveChoice save_dialogue() {
+    SaveChoice c;
     Slots Des;
     sc(WHITE);
-    int Len = read_index(Des);
-    bool can_add = true;
-    if (Len < 0) {
-        if (load) return;
-        // An index that is there but does not open would take a new record
-        // at its end under a number that another map may already have: the
-        // save is asked as on an empty list and then adds nothing.
-        char index[kMapFileName];
-        index_name(index, sizeof index);
-        can_add = !pc::dos_exists(index);
-        Len = 0;
+    bool whole = true;
+    int Len = read_index(Des, &whole);
+    // An index that is there but does not open would take a new record at
+    // its end under a number that another map may already have: the save is
+    // asked as on an empty list and then adds nothing.
+    const bool can_add = Len >= 0 || !index_there();
+    if (Len < 0) Len = 0;
+    if (!whole) {
+        say_failure("Map not saved", kDamaged);
+        return c;
     }
-    if (load)
-        load_chooser(Des, Len, Name);
-    else if (New_Des)
-        save_dialogue(Des, Len, can_add, Name, New_Des);
+    if (Map_Name[0] != '\0' && Map_Slot != -2) {
+        clrv(0, 0, 550, 20);
+        sc(WHITE);
+        oty(0, 12, Map_Name);
+        if (ok("Save as Below and Replace (Y/N)?")) {
+            c.Slot = current_slot(Des, Len);
+            if (c.Slot >= 0) return c;
+            // The current map is no longer listed: saved as a new one.
+        }
+    }
+    if (Len >= kMaxMaps) {
+        say_failure("Map not saved", kFull);
+        return c;
+    }
+
+    clrv(0, 0, 550, 10);
+    sc(WHITE);
+    oty(0, 0, "Make up a one line description of the map, nothing to abort.");
+    pc::con_gotoxy(1, 2);
+    char line[kDesBytes] = {};
+    pc::con_getline(line, kDesMax);
+    if (line[0] == '\0') {
+        top_line("Save has Been aborted");
+        return c;
+    }
+    if (!can_add) {
+        say_failure("Map not saved", kNoIndex);
+        return c;
+    }
+    std::memcpy(c.Des, line, kDesBytes);
+    return c;
+}
+
+void load_dialogue(char* Name) {
+    Name[0] = '\0';
+    Slots Des;
+    sc(WHITE);
+    int Len;
+    {
+        MapsLock lock;
+        const int err = !lock.held() ? kInUse : !finish_delete() ? kUnfinished : 0;
+        if (err != 0) {
+            say_failure("Maps not listed", err);
+            clrv(0, 0, 550, 10);
+            return;
+        }
+        Len = read_index(Des);
+    }
+    if (Len < 0) return;
+    load_chooser(Des, Len, Name);
 }
 
 }  // namespace navik

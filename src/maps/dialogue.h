@@ -1,15 +1,39 @@
 // The saved-maps dialogue: the save question and description, and the load
 // chooser with its DELETE box.
 #pragma once
+#include "maps/files.h"
 
 namespace navik {
 
-// Name empty on entry asks for a save, non-empty for a load. On return Name
-// (kMapFileName bytes) holds the map file to write or read, or is empty when
-// there is nothing to do. A load choice sets Map_Name and the chooser may
-// delete a map. A save as a new entry puts its description in New_Des
-// (kDesBytes bytes, else left empty): the caller adds it to the index once
-// the map file is written.
-void get_name(char* Name, char* New_Des);
+// What the save dialogue settled: the map to write over (Slot, with Des
+// empty), or a new map under the description Des (Slot -1); neither when
+// nothing is to be saved.
+struct SaveChoice {
+    int Slot = -1;
+    char Des[kDesBytes] = {};
+    bool any() const { return Slot >= 0 || Des[0] != '\0'; }
+};
+
+// Asks what to save, drawn over the map. Nothing is written.
+SaveChoice save_dialogue();
+
+// Lets the user choose a map, or delete one. On return Name (kMapFileName
+// bytes) holds the map file to read, or is empty when there is nothing to
+// load. A choice sets Map_Name.
+void load_dialogue(char* Name);
+
+// The failure of a save or a deletion, said on the top strip: what (such as
+// "Map not saved"), then why, from errno.
+void say_failure(const char* what, int err);
+
+// Reasons said with say_failure besides those of errno.
+enum MapsFailure {
+    kInUse = -1,       // another program holds the maps' lock
+    kDamaged = -2,     // the index's length is no whole number of records
+    kNoIndex = -3,     // the index is there but does not open
+    kFull = -4,        // ten maps already
+    kChanged = -5,     // the map chosen is no longer where it was
+    kUnfinished = -6,  // a deletion cut short cannot be completed
+};
 
 }  // namespace navik

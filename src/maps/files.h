@@ -1,6 +1,7 @@
-// The two files of saved maps: the map index (Game + ".Map", one 80-byte
-// description record per map) and the saved map files (Game + ".m" + its
-// number, the 450 bytes of the grid). Both are rewritten whole, never in place.
+// The files of saved maps: the map index (Game + ".Map", one 80-byte
+// description record per map), the saved map files (Game + ".m" + its
+// number, the 450 bytes of the grid) and, while a deletion is under way, its
+// journal (Game + ".Mjn"). Every file is rewritten whole, never in place.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@ constexpr int kDesBytes = 80;       // one index record: text, zero, padding
 constexpr int kMapFileBytes = 450;  // 225 little-endian int16 cells, X-major
 constexpr int kMapFileName = 15;    // room for Game + ".m" + a digit + zero
 
+using Slots = char[kMaxMaps][kDesBytes];
+
 // Game + ".Map".
 void index_name(char* out, size_t size);
 // Game + ".m" + k in decimal.
@@ -20,12 +23,45 @@ void map_file_name(int k, char* out, size_t size);
 // Reads whole records from the start of the index, at most ten, into Des;
 // the slots from the count on are emptied. A record with no zero byte reads
 // as its first 79 characters. Returns the count, or -1 when the index does
-// not open for update (also a missing index; Des is then all empty).
-int read_index(char Des[kMaxMaps][kDesBytes]);
+// not open for update or is a link (also a missing index; Des is then all
+// empty). whole, when given, tells whether the index's length is a whole
+// number of records (true for a missing index).
+int read_index(Slots& Des, bool* whole = nullptr);
 // Adds one record after the index's bytes as they stand, creating the index.
 bool append_index(const char* Des);
 // Makes the index hold exactly the first n slots.
-bool write_index(const char Des[kMaxMaps][kDesBytes], int n);
+bool write_index(const Slots& Des, int n);
+
+// The slot of the map on the screen (Map_Name) among the Len listed: the
+// slot it was loaded from or saved to while that slot still holds its
+// description, else the one slot whose description is Map_Name's whole text;
+// -1 when there is none (or more than one, or the map was deleted).
+int current_slot(const Slots& Des, int Len);
+
+// Holds the lock on the maps of the folder while it lives, after waiting up
+// to a second and a half for another program to let it go.
+class MapsLock {
+public:
+    MapsLock();
+    ~MapsLock();
+    MapsLock(const MapsLock&) = delete;
+    MapsLock& operator=(const MapsLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
+// Deletes map k of the Len listed in Des (the index as it stands): its file
+// goes, the later maps move one number down, and the index loses record k.
+// A journal written first lets finish_delete complete a deletion cut short,
+// so the maps are either all as before or all as after. Call with the lock
+// held. False, with errno, when it is not complete.
+bool delete_map(const Slots& Des, int Len, int k);
+// Completes a deletion cut short, if its journal is there; every map command
+// calls it first, with the lock held. False, with errno, when one is left
+// that cannot be completed now.
+bool finish_delete();
 
 // The grid as a map file holds it, and back. Only the first n bytes of a
 // file are laid over the grid: a short file changes the leading cells only.

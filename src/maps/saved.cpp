@@ -2,6 +2,7 @@
 // cache and the map list from the sectors known now.
 #include "maps/saved.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "data/cache.h"
@@ -17,21 +18,56 @@
 
 namespace navik {
 
-void save_map() {
-    char Name[kMapFileName] = {};
-    char New_Des[kDesBytes] = {};
-    get_name(Name, New_Des);
-    if (Name[0] != '\0') {
-        uint8_t bytes[kMapFileBytes];
-        encode_grid(bytes);
-        // The map file first: an entry is listed only once its map is whole.
-        const bool written = pc::dos_write_whole(Name, bytes, sizeof bytes);
-        if (written && New_Des[0] != '\0') {
-            if (append_index(New_Des))
-                std::memcpy(Map_Name, New_Des, sizeof Map_Name);
-            else
-                pc::dos_remove(Name);  // no entry names it
+namespace {
+
+// Writes the grid as the dialogue settled, under the lock and against the
+// index as it stands now: another program may have changed it meanwhile.
+// 0, or the reason nothing was saved.
+int write_choice(const SaveChoice& c) {
+    MapsLock lock;
+    if (!lock.held()) return kInUse;
+    if (!finish_delete()) return kUnfinished;
+    Slots Des;
+    bool whole = true;
+    int Len = read_index(Des, &whole);
+    if (!whole) return kDamaged;
+    if (Len < 0) {
+        char index[kMapFileName];
+        index_name(index, sizeof index);
+        if (pc::dos_exists(index)) return kNoIndex;
+        Len = 0;
+    }
+    int slot = Len;
+    if (c.Slot >= 0) {
+        slot = current_slot(Des, Len);
+        if (slot < 0) return kChanged;
+    } else if (Len >= kMaxMaps) {
+        return kFull;
+    }
+    char Name[kMapFileName];
+    map_file_name(slot, Name, sizeof Name);
+    uint8_t bytes[kMapFileBytes];
+    encode_grid(bytes);
+    // The map file first: an entry is listed only once its map is whole.
+    if (!pc::dos_write_whole(Name, bytes, sizeof bytes)) return errno != 0 ? errno : EIO;
+    if (c.Slot < 0) {
+        if (!append_index(c.Des)) {
+            const int err = errno != 0 ? errno : EIO;
+            pc::dos_remove(Name);  // no entry names it
+            return err;
         }
+        std::memcpy(Map_Name, c.Des, sizeof Map_Name);
+    }
+    Map_Slot = int16_t(slot);
+    return 0;
+}
+
+}  // namespace
+
+void save_map() {
+    const SaveChoice c = save_dialogue();
+    if (c.any()) {
+        if (const int err = write_choice(c)) say_failure("Map not saved", err);
     }
     mouse_off(0);
     clr();
@@ -40,8 +76,8 @@ void save_map() {
 }
 
 void load_map() {
-    char Name[kMapFileName] = {1};
-    get_name(Name, nullptr);
+    char Name[kMapFileName] = {};
+    load_dialogue(Name);
     if (Name[0] == '\0') return;
     pc::DosFile* f = pc::dos_fopen(Name, "rb");
     if (!f) return;

@@ -8,8 +8,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,15 +287,51 @@ DosFile* open_file(const char* name, const char* mode, bool plain_only) {
 
 WriteHook write_hook = nullptr;
 
-bool step_allowed(WriteStep step) { return write_hook == nullptr || write_hook(step); }
+// A step the test hook refuses fails as the disk or the folder would.
+bool step_allowed(WriteStep step) {
+    if (write_hook == nullptr || write_hook(step)) return true;
+    errno = step == WriteStep::Create || step == WriteStep::Write || step == WriteStep::Flush ? ENOSPC : EACCES;
+    return false;
+}
+
+constexpr char kTempPrefix[] = "~nvk";  // then the writer's process id, '.', a serial
+
+// The process id in a temporary file's name, or 0 for any other name.
+pid_t temp_owner(const char* name) {
+    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return 0;
+    const char* p = name + sizeof kTempPrefix - 1;
+    long pid = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
+    if (p == digits || *p != '.') return 0;
+    const char* serial = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return p - serial == 3 && *p == '\0' && pid > 0 ? pid_t(pid) : 0;
+}
+
+// Temporary files of writers killed mid-write: a name of ours whose process
+// no longer runs.
+void remove_dead_temps(const std::string& folder) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        const pid_t owner = temp_owner(e->d_name);
+        if (owner == 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
 
 // A fresh name in the folder for the new content; O_EXCL makes it ours.
 // A new file in folder ("" for the current one) whose name no other file has.
 int create_temp(const std::string& folder, std::string& tmp) {
     static unsigned serial = 0;
     for (int tries = 0; tries < 100; ++tries) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "~nvk%05u.%03u", unsigned(::getpid()) % 100000u, serial++ % 1000u);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%s%05u.%03u", kTempPrefix, unsigned(::getpid()), serial++ % 1000u);
         const std::string path = folder + buf;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) {
@@ -338,7 +377,7 @@ dos_read_pass::~dos_read_pass() {
         if (f) f->copy_pass = 0;
 }
 
-DosFile* dos_fopen_plain(const char* name) { return open_file(name, "rb", true); }
+DosFile* dos_fopen_plain(const char* name, const char* mode) { return open_file(name, mode, true); }
 
 void dos_set_write_hook(WriteHook hook) { write_hook = hook; }
 
@@ -348,18 +387,30 @@ namespace {
 // ending in '/') is replaced by a new file made in the same folder.
 bool write_whole_in(const std::string& folder, const std::string& target, const void* data, size_t size) {
     struct stat st;
+    const bool replacing = ::lstat(target.c_str(), &st) == 0;
     // A folder at the name would take the rename as a move into it.
-    if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    if (replacing && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    // A file the user may not write stays as it is, as "wb" would leave it.
+    const bool plain = replacing && S_ISREG(st.st_mode);
+    if (plain && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    remove_dead_temps(folder);
 
     std::string tmp;
     int fd = step_allowed(WriteStep::Create) ? create_temp(folder, tmp) : -1;
     if (fd < 0) return false;
-    bool ok = step_allowed(WriteStep::Write) && write_fd(fd, static_cast<const uint8_t*>(data), size);
+    // The new file takes the permission bits of the one it replaces.
+    bool ok = !plain || ::fchmod(fd, st.st_mode & 0777) == 0;
+    ok = ok && step_allowed(WriteStep::Write) && write_fd(fd, static_cast<const uint8_t*>(data), size);
     ok = ok && step_allowed(WriteStep::Flush) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && step_allowed(WriteStep::Rename) && ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int why = errno;
         ::unlink(tmp.c_str());
+        errno = why;
         return false;
     }
     flush_folder(folder);
@@ -369,13 +420,17 @@ bool write_whole_in(const std::string& folder, const std::string& target, const 
 }  // namespace
 
 bool dos_write_whole(const char* name, const void* data, size_t size) {
-    if (!dos_name_allowed(name) || (size > 0 && data == nullptr)) return false;
+    if (!dos_name_allowed(name) || (size > 0 && data == nullptr)) {
+        errno = EINVAL;
+        return false;
+    }
     std::string real;
     if (!resolve(name, real)) real = name;
     return write_whole_in("", real, data, size);
 }
 
 bool write_whole_path(const char* path, const void* data, size_t size) {
+    errno = EINVAL;
     if (!path || !*path || (size > 0 && data == nullptr)) return false;
     const std::string target = path;
     const size_t slash = target.rfind('/');
@@ -479,7 +534,55 @@ int dos_remove(const char* name) {
     if (!resolve(name, real)) return -1;
     struct stat st;
     if (::lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    if (!step_allowed(WriteStep::Remove)) return -1;
     return ::unlink(real.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_replace(const char* from, const char* to) {
+    std::string real_from, real_to;
+    errno = ENOENT;
+    if (!resolve(from, real_from) || !dos_name_allowed(to)) return -1;
+    if (!resolve(to, real_to)) real_to = to;
+    struct stat st;
+    if (::lstat(real_from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    if (::lstat(real_to.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    if (!step_allowed(WriteStep::Move)) return -1;
+    if (::rename(real_from.c_str(), real_to.c_str()) != 0) return -1;
+    flush_folder("");
+    return 0;
+}
+
+namespace {
+int folder_lock = -1;  // the current folder, held locked
+}  // namespace
+
+bool dos_lock_folder(unsigned wait_ms) {
+    if (folder_lock >= 0) return true;
+    const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return false;
+    // The other program's hold is a real one, whatever clock the machine
+    // runs on: the wait is in real time.
+    constexpr unsigned kStepMs = 20;
+    for (unsigned waited = 0; ::flock(d, LOCK_EX | LOCK_NB) != 0; waited += kStepMs) {
+        if (errno != EWOULDBLOCK || waited >= wait_ms) {
+            ::close(d);
+            return false;
+        }
+        const timespec step = {0, long(kStepMs) * 1000000L};
+        ::nanosleep(&step, nullptr);
+    }
+    folder_lock = d;
+    return true;
+}
+
+void dos_unlock_folder() {
+    if (folder_lock < 0) return;
+    ::flock(folder_lock, LOCK_UN);
+    ::close(folder_lock);
+    folder_lock = -1;
 }
 
 int dos_rename(const char* from, const char* to) {

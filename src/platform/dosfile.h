@@ -24,10 +24,10 @@ int dos_fcloseall();                                  // number closed
 int dos_remove(const char* name);                     // 0 on success
 int dos_rename(const char* from, const char* to);     // 0 on success
 
-// Opens a file for reading ("rb") only when it is a plain file itself: a
-// link, folder or device at the name fails like a missing file (also when
-// one takes the name later).
-DosFile* dos_fopen_plain(const char* name);
+// Opens a file (for reading, "rb", unless mode says otherwise) only when it
+// is a plain file itself: a link, folder or device at the name fails like a
+// missing file (also when one takes the name later).
+DosFile* dos_fopen_plain(const char* name, const char* mode = "rb");
 
 // While one lives, an "rb" file is read whole at its first read and later
 // reads come from that copy, so a pass of many small reads (a redraw, the
@@ -44,18 +44,34 @@ public:
 // Writes size bytes of data as the whole content of name. They go to a new
 // file in the folder, are flushed to disk and renamed over the name, so any
 // failure or crash leaves the old file or the new one, never a mix. An
-// existing file whose name differs in case keeps its name; a link at the name
-// is replaced, never written through. False when the new content is not in
-// place (the old file, if any, is then untouched).
+// existing file whose name differs in case keeps its name and its permission
+// bits; a link at the name is replaced, never written through. A file the user
+// may not write is refused, as opening it "wb" would be. Temporary files left
+// in the folder by writers that no longer run are removed. False when the new
+// content is not in place (the old file, if any, is then untouched), with
+// errno saying why.
 bool dos_write_whole(const char* name, const void* data, size_t size);
 
 // The same for a host path outside the DOS names, such as a screenshot in a
 // folder of its own: the new file is made in the path's folder.
 bool write_whole_path(const char* path, const void* data, size_t size);
 
-// Tests: called before each step of dos_write_whole and write_whole_path; false makes the step
-// fail as a full disk or a refused rename would. nullptr removes the hook.
-enum class WriteStep { Create, Write, Flush, Rename };
+// Renames from to to, replacing the file at to (under the name it has, in
+// whatever case); unlike dos_rename, which refuses an existing target as DOS
+// did. 0 on success, else -1 with errno set.
+int dos_replace(const char* from, const char* to);
+
+// An advisory lock on the current folder, waiting up to wait_ms of real time
+// for another program to let it go: false when it still holds it. Held
+// until dos_unlock_folder.
+bool dos_lock_folder(unsigned wait_ms);
+void dos_unlock_folder();
+
+// Tests: called before each step of dos_write_whole and write_whole_path, and
+// before dos_remove (Remove) and dos_replace (Move) change anything; false
+// makes the step fail as a full disk or a refused rename would. nullptr
+// removes the hook.
+enum class WriteStep { Create, Write, Flush, Rename, Remove, Move };
 using WriteHook = bool (*)(WriteStep step);
 void dos_set_write_hook(WriteHook hook);
 

@@ -26,12 +26,14 @@ int run_program(int (*entry)()) {
         throw;
     }
     dos_fcloseall();
+    dos_unlock_folder();
     nosound();
     return status;
 }
 
 void reset_machine() {
     dos_fcloseall();
+    dos_unlock_folder();
     key_reset();
     mouse_hw_reset();
     video_reset();

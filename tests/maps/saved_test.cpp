@@ -1,6 +1,10 @@
 // Saved maps: the save dialogue, the load chooser, deleting, and both file
 // formats byte for byte, on the in-process machine with the small game.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -13,8 +17,10 @@
 #include "data/startup.h"
 #include "map/layout.h"
 #include "map/model.h"
+#include "maps/files.h"
 #include "maps/saved.h"
 #include "platform/dosfile.h"
+#include "support/kill_at_step.h"
 #include "ui/session.h"
 
 namespace {
@@ -128,13 +134,30 @@ TEST(SaveMap, TheQuestionTheListAndTheDescription) {
         std::vector<std::string> index_after;
         int written;                     // the map file written, -1 none
         const char* map_name_after;
+        int slot = -1;                   // Map_Slot: where Map_Name was loaded or saved
+        const char* folder = nullptr;    // a folder made at this name first
     };
-    const std::string long_text(90, 'x');
+    const std::string long_text(90, 'x'), x79(79, 'x'), x80(80, 'x');
     const Case cases[] = {
         {"ten entries and no current map", ten_entries(), "", "new one\r", ten_entries(), -1, ""},
         {"ten entries, replace refused", ten_entries(), "map 4", "nnew one\r", ten_entries(), -1, "map 4"},
-        {"replace: the highest slot that begins with the name", {"home", "b", "c", "home and more", "e"},
-         "home", "y", {"home", "b", "c", "home and more", "e"}, 3, "home"},
+        {"replace: the remembered slot, not a longer name that begins with it",
+         {"home", "b", "c", "home and more", "e"}, "home", "y", {"home", "b", "c", "home and more", "e"}, 0,
+         "home", 0},
+        {"replace: the whole name, never a longer one that begins with it",
+         {"home", "b", "c", "home and more", "e"}, "home", "y", {"home", "b", "c", "home and more", "e"}, 0,
+         "home"},
+        {"replace: of equal names, the remembered one", {"same", "same"}, "same", "y", {"same", "same"}, 0,
+         "same", 0},
+        {"replace: of equal names and none remembered, neither", {"same", "same"}, "same", "ynew\r",
+         {"same", "same", "new"}, 2, "new"},
+        {"replace: the remembered slot holds another map now, the whole name is found", {"x", "home"}, "home",
+         "y", {"x", "home"}, 1, "home", 0},
+        {"a deleted map is not offered for replacing", {"a", "b"}, "b", "c\r", {"a", "b", "c"}, 2, "c", -2},
+        {"replace: all 79 characters of a record are compared", {x79}, x79.c_str(), "y", {x79}, 0,
+         x79.c_str()},
+        {"replace: a record without its zero reads as 79 characters", {x80}, x79.c_str(), "y", {x80}, 0,
+         x79.c_str()},
         {"replace is case-sensitive", {"Home", "b"}, "home", "Y", {"Home", "b"}, -1, "home"},
         {"replace finds no slot: saved as new", {"a", "b"}, "gone", "ylater\r", {"a", "b", "later"}, 2,
          "later"},
@@ -144,13 +167,17 @@ TEST(SaveMap, TheQuestionTheListAndTheDescription) {
         {"a description stops at 79 characters", {}, "", long_text + "\r", {long_text.substr(0, 79)}, 0,
          nullptr},
         {"backspace edits the description", {}, "", "abX\bc\r", {"abc"}, 0, "abc"},
+        {"a folder at the new map's name: no record", {"a", "b"}, "", "third\r", {"a", "b"}, -1, "", -1,
+         "TST.M2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(uitest::small_game(), true);
         first_map();
         if (!c.index.empty()) fixture::write_file("tst.Map", index_bytes(c.index));
+        if (c.folder) std::filesystem::create_directory(c.folder);
         std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", c.map_name);
+        navik::Map_Slot = int16_t(c.slot);
         s.machine.type(100, c.typed);
         run(navik::save_map);
         EXPECT_EQ(file("tst.Map"), c.index_after.empty() ? Bytes{} : index_bytes(c.index_after));
@@ -158,6 +185,7 @@ TEST(SaveMap, TheQuestionTheListAndTheDescription) {
             EXPECT_EQ(exists("tst.m" + std::to_string(k)), k == c.written) << k;
         if (c.written >= 0) {
             EXPECT_EQ(file("tst.m" + std::to_string(c.written)), grid_bytes(kFirstMap));
+            EXPECT_EQ(navik::Map_Slot, c.written);
         }
         EXPECT_EQ(std::string(navik::Map_Name), c.map_name_after ? c.map_name_after : long_text.substr(0, 79));
     }
@@ -269,7 +297,9 @@ constexpr uint16_t kD = 0x2044, kd = 0x2064, ky = 0x1579, kn = 0x316E;
 
 
 TEST(LoadMap, TheGridRebuildsTheCacheAndTheListFromTheSectorsKnownNow) {
-    Session s(uitest::small_game(), false);
+    fixture::Game game = uitest::small_game();
+    game.sector(1000, {100});
+    Session s(game, false);
     first_map();
     fixture::write_file("tst.Map", index_bytes({"saved"}));
     fixture::write_file("tst.m0", grid_bytes({{{0, 0}, -5},
@@ -277,7 +307,8 @@ TEST(LoadMap, TheGridRebuildsTheCacheAndTheListFromTheSectorsKnownNow) {
                                               {{3, 9}, 50},    // no data in the sector file
                                               {{4, 7}, 100},
                                               {{5, 9}, 1777},  // still unknown
-                                              {{6, 7}, 1012}}));  // known now
+                                              {{6, 7}, 1012},  // known now
+                                              {{8, 1}, 2000}}));  // the last sector, known now
     keys(s, 100, {kEnter});
     run(navik::load_map);
     EXPECT_STREQ(navik::Map_Name, "saved");
@@ -286,21 +317,26 @@ TEST(LoadMap, TheGridRebuildsTheCacheAndTheListFromTheSectorsKnownNow) {
     EXPECT_EQ(navik::Display[3][9], 50);
     EXPECT_EQ(navik::Display[5][9], 1777);
     EXPECT_EQ(navik::Display[6][7], 12);
+    EXPECT_EQ(navik::Display[8][1], 1000);
     EXPECT_EQ(navik::Display[3][7], 9999);
     // The cache holds the grid's known sectors once each, in the order visited.
-    ASSERT_EQ(navik::Count, 2);
+    ASSERT_EQ(navik::Count, 3);
     EXPECT_EQ(navik::Sectors[0].Sector_no, 100);
     EXPECT_EQ(navik::Sectors[1].Sector_no, 12);
-    EXPECT_EQ(navik::Sectors[2].Sector_no, 0);
+    EXPECT_EQ(navik::Sectors[2].Sector_no, 1000);
+    EXPECT_EQ(navik::Sectors[3].Sector_no, 0);
     EXPECT_EQ(navik::List[0].Index, 0);
     EXPECT_EQ(navik::List[0].X, 4);
     EXPECT_EQ(navik::List[0].Y, 7);
     EXPECT_EQ(navik::List[1].Index, 1);
     EXPECT_EQ(navik::List[1].X, 6);
     EXPECT_EQ(navik::List[1].Y, 7);
-    for (int i = 2; i < navik::kListSize; ++i) ASSERT_EQ(navik::List[i].Index, 9999) << i;
+    EXPECT_EQ(navik::List[2].Index, 2);
+    EXPECT_EQ(navik::List[2].X, 8);
+    EXPECT_EQ(navik::List[2].Y, 1);
+    for (int i = 3; i < navik::kListSize; ++i) ASSERT_EQ(navik::List[i].Index, 9999) << i;
     EXPECT_EQ(navik::find_list(100), 0);
-    EXPECT_EQ(navik::L_Count, 2);
+    EXPECT_EQ(navik::L_Count, 3);
     // Redrawn: 100 green (15 and 30 are off the map), 777 and 2000 as numbers.
     EXPECT_EQ(read_text(149, 140, 3, 10), "100");
     EXPECT_EQ(read_text(cell_text_x(5, 9), 180 + 4, 3, 12), "777");
@@ -392,6 +428,7 @@ TEST(Chooser, WithoutAMouseOnlyItsKeysMove) {
         {"Enter", 3, {kEnter}, 0},
         {"Down", 3, {kDown, kEnter}, 1},
         {"Down stops at the last entry", 3, {kDown, kDown, kDown, kDown, kEnter}, 2},
+        {"Down once past the last entry stays on it", 3, {kDown, kDown, kDown, kEnter}, 2},
         {"Up stops at the first", 3, {kDown, kUp, kUp, kEnter}, 0},
         {"keypad 2 and 8", 3, {kKeypad2, kKeypad2, kKeypad8, kEnter}, 1},
         {"other keys do nothing", 3, {'x', pc::key::Escape, pc::key::Right, 0x1071, 0x4F31, kDown, kEnter}, 1},
@@ -525,28 +562,47 @@ TEST(DeleteMap, RenumbersTheLaterMapsAndRewritesTheIndex) {
         std::vector<uint16_t> keys;   // keyboard, or the answer after the clicks
         std::vector<std::string> index_after;
         Files files_after;
+        std::vector<int> missing = {};  // map files taken away first
+        size_t junk = 0;                // bytes after the whole records of the index
     };
     const Files five = {{"tst.m0", 0}, {"tst.m1", 1}, {"tst.m2", 2}, {"tst.m3", 3}, {"tst.m4", 4}};
+    std::vector<std::string> nine = ten_entries();
+    nine.erase(nine.begin());
+    Files shifted;
+    for (int k = 0; k < 9; ++k) shifted["tst.m" + std::to_string(k)] = k + 1;
     const Case cases[] = {
         {"entry 2 of five", {"a", "b", "c", "d", "e"}, {}, false, {kDown, kDown, kd, kEnter, ky},
          {"a", "b", "d", "e"}, {{"tst.m0", 0}, {"tst.m1", 1}, {"tst.m2", 3}, {"tst.m3", 4}}},
+        {"entry 0 of ten", ten_entries(), {}, false, {kd, kEnter, ky}, nine, shifted},
         {"cancelled", {"a", "b", "c", "d", "e"}, {}, false, {kDown, kD, kEnter, kn}, {"a", "b", "c", "d", "e"},
          five},
         {"the first entry, by mouse", {"a", "b", "c"}, {}, true, {ky}, {"b", "c"}, {{"tst.m0", 1}, {"tst.m1", 2}}},
-        {"the index ends at an empty description", {"a", "", "c", "d"}, {}, false,
-         {kDown, kDown, kDown, kd, kEnter, ky}, {"a"}, {{"tst.m0", 0}, {"tst.m1", 1}, {"tst.m2", 2}}},
-        // tst.m3 cannot become tst.m2 while TST.M2 stands there: map 3 keeps its
-        // number, and the record between, whose file moved down, is left empty.
-        {"a rename refused for a file that exists stops the renumbering", {"a", "b", "c", "d"},
-         {{"TST.M2", 9}}, false, {kDown, kd, kEnter, ky}, {"a", "c", "", "d"},
-         {{"tst.m0", 0}, {"tst.m1", 2}, {"TST.M2", 9}, {"tst.m3", 3}}},
+        {"an entry whose map file is missing", {"a", "b", "c"}, {}, false, {kDown, kd, kEnter, ky}, {"a", "c"},
+         {{"tst.m0", 0}, {"tst.m1", 2}}, {1}},
+        {"a later map whose file is missing keeps its record", {"a", "b", "c"}, {}, false, {kd, kEnter, ky},
+         {"b", "c"}, {{"tst.m1", 2}}, {1}},
+        {"an empty description in the middle stays, and the records after it",
+         {"a", "", "c", "d"}, {}, false, {kDown, kDown, kDown, kd, kEnter, ky}, {"a", "", "c"},
+         {{"tst.m0", 0}, {"tst.m1", 1}, {"tst.m2", 2}}},
+        {"before an empty description", {"a", "", "c"}, {}, false, {kd, kEnter, ky}, {"", "c"},
+         {{"tst.m0", 1}, {"tst.m1", 2}}},
+        // TST.M2 is map 2's file once tst.m2 has moved down, as on a DOS disk,
+        // where the two names are one.
+        {"a file at a map's number in another case is that number's file", {"a", "b", "c", "d"},
+         {{"TST.M2", 9}}, false, {kDown, kd, kEnter, ky}, {"a", "c", "d"},
+         {{"tst.m0", 0}, {"tst.m1", 2}, {"TST.M2", 3}}},
+        {"an index with a piece of a record: nothing changes", {"a", "b", "c"}, {}, false,
+         {kDown, kd, kEnter, ky}, {"a", "b", "c"}, {{"tst.m0", 0}, {"tst.m1", 1}, {"tst.m2", 2}}, {}, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(uitest::small_game(), c.mouse);
         first_map();
-        fixture::write_file("tst.Map", index_bytes(c.index));
+        Bytes index = index_bytes(c.index);
+        index.resize(index.size() + c.junk, 'j');
+        fixture::write_file("tst.Map", index);
         numbered_maps(int(c.index.size()));
+        for (int k : c.missing) std::filesystem::remove("tst.m" + std::to_string(k));
         for (const auto& [name, k] : c.extra) fixture::write_file(name, numbered(k));
         std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", "kept");
         if (c.mouse) {
@@ -557,11 +613,57 @@ TEST(DeleteMap, RenumbersTheLaterMapsAndRewritesTheIndex) {
             keys(s, 100, c.keys);
         }
         run(navik::load_map);
-        EXPECT_EQ(file("tst.Map"), index_bytes(c.index_after));
+        Bytes index_after = index_bytes(c.index_after);
+        index_after.resize(index_after.size() + c.junk, 'j');
+        EXPECT_EQ(file("tst.Map"), index_after);
         EXPECT_EQ(map_files(), c.files_after);
         EXPECT_STREQ(navik::Map_Name, "kept");
         EXPECT_EQ(navik::Display[4][7], 100);  // the map as it was, redrawn
         EXPECT_EQ(read_text(149, 140, 3, 15), "100");
+        EXPECT_FALSE(exists("tst.Mjn"));
+    }
+}
+
+// The map on the screen keeps its record through a deletion: a later SAVE
+// replaces it where it moved to, and a deleted one is never replaced.
+TEST(DeleteMap, TheMapOnTheScreenKeepsItsRecord) {
+    struct Case {
+        const char* what;
+        int loaded;                // the map on the screen
+        int deleted;
+        std::string typed;         // at the SAVE after the deletion
+        std::vector<std::string> index_after;
+        int written;               // the map file the SAVE wrote
+        std::vector<std::string> index = {"a", "b", "c", "d"};
+    };
+    const Case cases[] = {
+        // Two maps named "d": only the number tells which is on the screen.
+        {"a map before it", 3, 1, "y", {"a", "d", "d"}, 2, {"a", "b", "d", "d"}},
+        {"a map after it", 1, 2, "y", {"a", "b", "d"}, 1},
+        {"itself: saved as a new map, no question", 1, 1, "new\r", {"a", "c", "d", "new"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        fixture::write_file("tst.Map", index_bytes(c.index));
+        numbered_maps(4);
+        std::vector<uint16_t> choose(size_t(c.loaded), kDown), del(size_t(c.deleted), kDown);
+        choose.push_back(kEnter);
+        del.insert(del.end(), {kd, kEnter, ky});
+        keys(s, 100, choose);
+        run(navik::load_map);
+        keys(s, 400, del);
+        run(navik::load_map);
+        first_map();
+        s.machine.type(800, c.typed);
+        run(navik::save_map);
+        EXPECT_EQ(file("tst.Map"), index_bytes(c.index_after));
+        EXPECT_EQ(file("tst.m" + std::to_string(c.written)), grid_bytes(kFirstMap));
+        for (int k = 0; k < 4; ++k) {
+            if (k == c.written) continue;
+            EXPECT_NE(file("tst.m" + std::to_string(k)), grid_bytes(kFirstMap)) << k;
+        }
     }
 }
 
@@ -579,6 +681,212 @@ TEST(DeleteMap, TheQuestionAndTheCancelMessage) {
     EXPECT_EQ(question, "DELETE (Y/N)? second map");
     EXPECT_EQ(cancelled, " ACTION CANCELED");
     EXPECT_EQ(read_text(0, 0, 20, 14), "");  // the map is back
+}
+
+// The maps in the folder as the next map command finds them: each listed
+// record with the layout its file holds (its bytes, or "none").
+using Listing = std::vector<std::pair<std::string, Bytes>>;
+Listing listing() {
+    {
+        navik::MapsLock lock;
+        EXPECT_TRUE(lock.held());
+        EXPECT_TRUE(navik::finish_delete());
+    }
+    navik::Slots Des;
+    const int n = navik::read_index(Des);
+    Listing out;
+    for (int k = 0; k < n; ++k) {
+        const std::string name = "tst.m" + std::to_string(k);
+        out.push_back({Des[k], exists(name) ? file(name) : Bytes{'n', 'o', 'n', 'e'}});
+    }
+    return out;
+}
+
+Listing numbered_listing(const std::vector<std::string>& names, const std::vector<int>& maps) {
+    Listing out;
+    for (size_t i = 0; i < names.size(); ++i) out.push_back({names[i], numbered(maps[i])});
+    return out;
+}
+
+// A SAVE or a DELETE killed at any change it makes leaves the maps as they
+// were or as they are after it, each record with its own layout, once the
+// next map command has looked.
+TEST(SavedMaps, AKillAtAnyStepLeavesTheMapsAsBeforeOrAsAfter) {
+    struct Case {
+        const char* what;
+        bool save;                 // else a delete of entry 1
+        std::string typed;
+        Listing after;
+    };
+    const std::vector<std::string> names = {"a", "b", "c", "d"};
+    Listing saved = numbered_listing(names, {0, 1, 2, 3});
+    saved.push_back({"new", grid_bytes(kFirstMap)});
+    Listing replaced = numbered_listing(names, {0, 1, 2, 3});
+    replaced[2].second = grid_bytes(kFirstMap);
+    const Case cases[] = {
+        {"a new map", true, "new\r", saved},
+        {"a replace", true, "y", replaced},
+        {"a delete", false, "", numbered_listing({"a", "c", "d"}, {0, 2, 3})},
+    };
+    for (const Case& c : cases) {
+        int nth = 1;
+        for (;; ++nth) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at change " + std::to_string(nth));
+            Session s(uitest::small_game(), false);
+            first_map();
+            fixture::write_file("tst.Map", index_bytes(names));
+            numbered_maps(4);
+            std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", c.save && c.typed == "y" ? "c" : "");
+            navik::Map_Slot = 2;
+            if (c.save) s.machine.type(100, c.typed);
+            else keys(s, 100, {kDown, kd, kEnter, ky});
+            const auto outcome =
+                killtest::run_killed_at(nth, [&] { run(c.save ? navik::save_map : navik::load_map); });
+            ASSERT_NE(outcome, killtest::Outcome::Failed);
+            const Listing now = listing();
+            EXPECT_TRUE(now == numbered_listing(names, {0, 1, 2, 3}) || now == c.after);
+            if (outcome == killtest::Outcome::Finished) {
+                EXPECT_EQ(now, c.after);
+                break;
+            }
+        }
+        EXPECT_GT(nth, c.save ? 4 : 8) << c.what;  // every change was a kill point once
+    }
+}
+
+// Two programs saving into one folder at the same time: the lock lets one
+// at a time read and change the maps, so every save keeps its record and
+// its layout.
+TEST(SavedMaps, TwoProgramsSavingAtOnceLoseNothing) {
+    constexpr int kEach = 5;
+    Session s(uitest::small_game(), false);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int id = 0; id < 2; ++id) {
+        children[id] = ::fork();
+        ASSERT_GE(children[id], 0);
+        if (children[id] != 0) continue;
+        char byte;
+        ::close(go[1]);
+        if (::read(go[0], &byte, 1) != 0) ::_exit(3);  // both start together
+        for (int i = 0; i < kEach; ++i) {
+            first_map();
+            navik::Display[14][14] = int16_t(10 * id + i);
+            navik::Map_Name[0] = '\0';
+            s.machine.type(s.machine.now_ms() + 10, "p" + std::to_string(id) + std::to_string(i) + "\r");
+            run(navik::save_map);
+        }
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const Listing now = listing();
+    std::set<std::string> names;
+    for (const auto& [des, layout] : now) {
+        SCOPED_TRACE(des);
+        names.insert(des);
+        ASSERT_EQ(des.size(), 3u);
+        Cells cells = kFirstMap;
+        cells[{14, 14}] = 10 * (des[1] - '0') + (des[2] - '0');
+        EXPECT_EQ(layout, grid_bytes(cells));
+    }
+    EXPECT_EQ(names.size(), size_t(2 * kEach));
+    EXPECT_EQ(now.size(), size_t(2 * kEach));
+}
+
+// Saves and deletions that change nothing say why on the top strip, the
+// way the save's own abort message is shown, and write nothing.
+TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
+    struct Case {
+        const char* what;
+        char command;              // 's' SAVE, 'd' DELETE of entry 1, 'l' LOAD
+        std::vector<std::string> index;
+        std::string typed;
+        const char* said;
+        size_t junk = 0;           // bytes after the whole records of the index
+        bool locked = false;       // another program holds the lock, from lock_at on
+        bool disk_full = false;
+        const char* folder = nullptr;
+        uint64_t lock_at = 0;
+    };
+    const Case cases[] = {
+        {"ten maps already", 's', ten_entries(), "", "Map not saved: ten maps already"},
+        {"a damaged index", 's', {"a", "b"}, "new\r", "Map not saved: the map index is damaged", 40},
+        {"a full disk", 's', {"a", "b"}, "new\r", "Map not saved: disk full", 0, false, true},
+        {"a folder at the map's name", 's', {"a", "b"}, "new\r", "Map not saved: a folder has its name", 0,
+         false, false, "tst.m2"},
+        {"another program has the maps", 's', {"a", "b"}, "new\r",
+         "Map not saved: another navik is using the maps", 0, true},
+        {"delete, another program takes the maps after the list is shown", 'd', {"a", "b"}, "",
+         "Map not deleted: another navik is using the maps", 0, true, false, nullptr, 125},
+        {"delete, a full disk", 'd', {"a", "b"}, "", "Map not deleted: disk full", 0, false, true},
+        {"delete, a damaged index", 'd', {"a", "b"}, "", "Map not deleted: the map index is damaged", 10},
+        {"load, another program has the maps", 'l', {"a", "b"}, "",
+         "Maps not listed: another navik is using the maps", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        Bytes index = index_bytes(c.index);
+        index.resize(index.size() + c.junk, 'j');
+        fixture::write_file("tst.Map", index);
+        numbered_maps(int(c.index.size()));
+        if (c.folder) std::filesystem::create_directory(c.folder);
+        const auto before = map_files();
+        int other = -1;
+        auto lock = [&] {
+            other = ::open(".", O_RDONLY | O_DIRECTORY);
+            EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        };
+        if (c.locked && c.lock_at == 0) lock();
+        if (c.locked && c.lock_at > 0) s.machine.at(c.lock_at, lock);
+        if (c.command == 'd') keys(s, 100, {kDown, kd, kEnter, ky});
+        else if (c.command == 'l') keys(s, 100, {kEnter});
+        else s.machine.type(100, c.typed);
+        std::set<std::string> seen;
+        for (uint64_t t = 150; t < 4000; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
+        {
+            WriteFault fault(pc::WriteStep::Create, c.disk_full ? 1 : 1000);
+            run(c.command == 's' ? navik::save_map : navik::load_map);
+        }
+        if (other >= 0) ::close(other);
+        EXPECT_EQ(seen.count(c.said), 1u);
+        EXPECT_EQ(file("tst.Map"), index);
+        EXPECT_EQ(map_files(), before);
+    }
+}
+
+// An index that is a link, which could lead to any file of the user's, is
+// never read: LOAD lists nothing and SAVE adds nothing and says so.
+TEST(SavedMaps, ALinkedIndexIsNeverRead) {
+    Session s(uitest::small_game(), false);
+    first_map();
+    const std::filesystem::path game_dir = std::filesystem::current_path();
+    const fixture::TempDir outside;  // now the current folder, until it goes
+    fixture::write_file("private", index_bytes({"secret"}));
+    const std::string target = outside.path() + "/private";
+    std::filesystem::current_path(game_dir);
+    std::filesystem::create_symlink(target, "tst.Map");
+    numbered_maps(1);
+    s.machine.at(100, [] {});
+    run(navik::load_map);  // nothing to choose from: no key is read
+    EXPECT_STREQ(navik::Map_Name, "");
+    EXPECT_EQ(navik::Display[0][0], 9999);
+    std::set<std::string> seen;
+    s.machine.type(400, "new\r");
+    for (uint64_t t = 450; t < 1500; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
+    run(navik::save_map);
+    EXPECT_EQ(seen.count("Map not saved: the map index does not open"), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink("tst.Map"));
+    EXPECT_EQ(file(target), index_bytes({"secret"}));
+    EXPECT_FALSE(exists("tst.m1"));
 }
 
 // Files written as DOS wrote them, in upper case, are found and used, and

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "machine_helpers.h"
+#include "support/kill_at_step.h"
 #include "platform/dosfile.h"
 
 namespace {
@@ -417,15 +418,80 @@ TEST_F(Files, PlainOpenRefusesLinksAndFolders) {
     EXPECT_NE(pc::dos_fopen("link", "rb"), nullptr);  // the ordinary open follows it
 }
 
+// As "wb" would: a file the user may not write is left as it is; one that is
+// replaced keeps its permission bits. Run as an ordinary user (a child that
+// gives up root first, when the tests run as root, who may write anything).
+TEST_F(Files, WholeWriteRefusesAFileTheUserMayNotWriteAndKeepsPermissionBits) {
+    struct Case {
+        const char* name;
+        unsigned mode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"locked.m0", 0444, false},
+        {"group.m1", 0640, true},
+        {"private.Map", 0600, true},
+        {"shared.m2", 0666, true},
+    };
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    std::filesystem::permissions(".", std::filesystem::perms::all);
+    for (const Case& c : cases) {
+        put(c.name, "old");
+        ASSERT_EQ(::chmod(c.name, c.mode), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(c.name, user, user), 0);
+        }
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(100);
+        int row = 0;
+        for (const Case& c : cases) {
+            ++row;
+            if (write_whole(c.name, "new") != c.written) ::_exit(row);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the row whose result was wrong (100: could not become a user)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(file_text(c.name), c.written ? "new" : "old");
+        struct stat st;
+        ASSERT_EQ(::stat(c.name, &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+    }
+}
+
+// A writer killed mid-write leaves its temporary file; the next writer in
+// the folder removes it once that process no longer runs, and leaves alone
+// those of running processes and names not of that form.
+TEST_F(Files, WholeWriteRemovesTheTemporaryFilesOfWritersThatNoLongerRun) {
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string gone = "~nvk" + std::to_string(dead) + ".004";
+    const std::string running = "~nvk" + std::to_string(::getppid()) + ".001";
+    const std::string own = "~nvk" + std::to_string(::getpid()) + ".999";
+    const std::string d = std::to_string(dead);
+    const std::set<std::string> kept = {running, own, "~nvk.001", "~nvk" + d + "x.001", "~nvk" + d + ".0001",
+                                        "~nvk" + d + ".01", "tst.m0"};
+    put(gone, "half a layout");
+    for (const std::string& n : kept) put(n, "x");
+    EXPECT_TRUE(write_whole("tst.m0", "a layout"));
+    EXPECT_EQ(folder(), kept);
+    EXPECT_EQ(file_text("tst.m0"), "a layout");
+}
+
 pc::WriteStep failing_step;
 bool fail_at(pc::WriteStep step) { return step != failing_step; }
 // A folder takes the new map's name just before the rename.
 bool folder_appears_at_rename(pc::WriteStep step) {
     if (step == pc::WriteStep::Rename) std::filesystem::create_directory("tst.m1");
-    return true;
-}
-bool die_at(pc::WriteStep step) {
-    if (step == failing_step) ::_exit(7);
     return true;
 }
 
@@ -538,21 +604,11 @@ TEST_F(Files, WholeWritesPassOverNamesLeftByAnEarlierProcessOfTheSameId) {
 }
 
 TEST_F(Files, AWriterKilledAtAnyStepLeavesTheOldFileWhole) {
-    for (pc::WriteStep step : kSteps) {
-        SCOPED_TRACE(int(step));
+    for (int nth = 1; nth <= 4; ++nth) {  // create, write, flush, rename
+        SCOPED_TRACE(nth);
         put("tst.m3", "the old layout");
-        failing_step = step;
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            pc::dos_set_write_hook(die_at);
-            write_whole("tst.m3", "a new layout that never lands");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 7);
+        EXPECT_EQ(killtest::run_killed_at(nth, [] { write_whole("tst.m3", "a new layout that never lands"); }),
+                  killtest::Outcome::Killed);
         EXPECT_EQ(file_text("tst.m3"), "the old layout");
         for (const std::string& n : folder()) std::filesystem::remove(n);  // the dead writer's leftovers
     }
