@@ -25,6 +25,8 @@
 #endif
 #ifdef NAVIK_LEAK_CHECKED
 extern "C" const char* __lsan_default_suppressions() { return "leak:libgvc.so\nleak:libfontconfig.so\n"; }
+// ... and said nothing of at the end, so a run's standard error stays its own.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace universe {
