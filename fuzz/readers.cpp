@@ -14,6 +14,7 @@
 #include "fuzz/targets.h"
 #include "maps/files.h"
 #include "platform/dosfile.h"
+#include "routes/graph.h"
 
 namespace fuzz {
 
@@ -40,6 +41,35 @@ void check_cache_entry(int Sector, const navik::sec_entry& e) {
     for (int16_t v : e.Notes) check(v >= 0, "cached note " + std::to_string(v));
 }
 
+// The warp graph of the files as they stand: only sector numbers in its
+// edges, and every route from the first known sector walks along them, as
+// long as the breadth-first distance says.
+void check_routes() {
+    pc::DosFile* sec = pc::dos_fopen(part(".sec").c_str(), "rb");
+    pc::DosFile* prt = pc::dos_fopen(part(".prt").c_str(), "rb");
+    const routes::Graph g = routes::read_graph(sec, prt);
+    if (sec) pc::dos_fclose(sec);
+    if (prt) pc::dos_fclose(prt);
+    int from = 0;
+    for (int s = 1; s < routes::kSectors; ++s) {
+        for (int16_t t : g.out[size_t(s)]) check(game::valid_sector(t) && t != s, "graph edge");
+        check(g.known[size_t(s)] || g.out[size_t(s)].empty(), "an unknown sector leads out");
+        if (!from && g.known[size_t(s)]) from = s;
+    }
+    if (!from) return;
+    const auto dist = routes::distances_from(g, from);
+    for (int s = 1; s < routes::kSectors; ++s) {
+        const std::vector<int> r = routes::shortest_route(g, from, s);
+        check(int(r.size()) - 1 == dist[size_t(s)], "route length to " + std::to_string(s));
+        for (size_t i = 0; i + 1 < r.size(); ++i) {
+            const auto& out = g.out[size_t(r[i])];
+            check(std::find(out.begin(), out.end(), r[i + 1]) != out.end(), "route step");
+        }
+    }
+    for (const routes::DeadEnd& e : routes::dead_ends(g)) check(g.known[size_t(e.sector)], "dead end");
+    routes::nearest(g, from, {routes::Want::Golden}, 5);
+}
+
 void sector_file(const uint8_t* data, size_t size) {
     put_game_with(part(".sec"), data, size);
     pc::DosFile* f = pc::dos_fopen(part(".sec").c_str(), "rb");
@@ -62,6 +92,7 @@ void sector_file(const uint8_t* data, size_t size) {
           "a cache entry for no sector");
     navik::Data = nullptr;
     pc::dos_fclose(f);
+    check_routes();
     run_pairex();
     run_navik(walk_script("r", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }
@@ -76,6 +107,7 @@ void port_file(const uint8_t* data, size_t size) {
         check(ends_in_field(p.Name, sizeof p.Name), "unended port Name");
     }
     pc::dos_fclose(f);
+    check_routes();
     run_pairex();
     run_navik(walk_script("r", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }

@@ -1,42 +1,85 @@
 // The command interpreter, for a program word, optional arguments and an
 // optional "> target". No shell is involved: the word can only name a
-// program, found beside the running executable (or in NAVIK_BIN) or on PATH.
-// While the child runs, its output shows on our console and the lines typed
-// on our keyboard reach its stdin.
+// built-in program or a host program (see host/child.h). While the program
+// runs, its output shows on our console and the lines typed on our keyboard
+// reach its input.
 #include "platform/command.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <strings.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/child_console.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/host/child.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 
-extern char** environ;
-
 namespace pc {
+
+void OutputFilter::put(char c) {
+    if (quiet) return;
+    if (pending_cr) {
+        pending_cr = false;
+        if (c != '\n') con_putc('\r');
+    }
+    if (c == '\r') {
+        pending_cr = true;
+        return;
+    }
+    con_putc(c);
+}
+
+void OutputFilter::write(const char* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) put(data[i]);
+}
+
+void OutputFilter::flush() {
+    if (pending_cr && !quiet) con_putc('\r');
+    pending_cr = false;
+}
+
+LineEditor::Result LineEditor::feed(uint16_t code, std::string& done) {
+    constexpr size_t kMaxLine = 127;  // the DOS line buffer
+    const uint8_t ch = static_cast<uint8_t>(code & 0xFF);
+    if (ch == '\r') {
+        con_putc('\n');
+        done = line_;
+        line_.clear();
+        return Line;
+    }
+    if (ch == 3) {
+        con_write("^C\n");
+        line_.clear();
+        return Break;
+    }
+    if (ch == '\b') {
+        if (!line_.empty()) {
+            line_.pop_back();
+            con_write("\b \b");
+        }
+    } else if (ch == 0x1B) {
+        for (size_t i = 0; i < line_.size(); ++i) con_write("\b \b");
+        line_.clear();
+    } else if (ch >= 0x20 && ch != 0x7F && line_.size() < kMaxLine) {
+        line_ += static_cast<char>(ch);
+        con_putc(static_cast<char>(ch));
+    }
+    return Editing;
+}
+
 namespace {
 
-pid_t running_child = 0;
-int child_input = -1;  // our end of the running child's stdin
-constexpr size_t kMaxLine = 127;  // the DOS line buffer
+const BuiltinProgram* builtins = nullptr;
+size_t builtin_count = 0;
 
 struct Parsed {
     std::vector<std::string> words;  // program word, then arguments
@@ -86,71 +129,29 @@ Parsed parse(const char* line) {
     return p;
 }
 
-bool is_program(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// dir/word, or a file in dir whose name differs from word only in case.
-bool find_in(const std::string& dir, const std::string& word, std::string& out) {
-    if (dir.empty()) return false;
-    std::string exact = dir + "/" + word;
-    if (is_program(exact)) {
-        out = exact;
-        return true;
-    }
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return false;
-    std::string best;
-    while (dirent* e = ::readdir(d)) {
-        if (strcasecmp(e->d_name, word.c_str()) != 0) continue;
-        std::string cand = dir + "/" + e->d_name;
-        if (is_program(cand) && (best.empty() || cand < best)) best = cand;
-    }
-    ::closedir(d);
-    if (best.empty()) return false;
-    out = best;
-    return true;
-}
-
-std::string own_folder() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    buf[n] = 0;
-    char* slash = std::strrchr(buf, '/');
-    if (!slash) return {};
-    *slash = 0;
-    return buf;
-}
-
-bool find_program_named(const std::string& word, std::string& out) {
-    if (const char* bin = std::getenv("NAVIK_BIN"); bin && *bin && find_in(bin, word, out)) return true;
-    if (find_in(own_folder(), word, out)) return true;
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string all(path);
-    size_t start = 0;
-    while (start <= all.size()) {
-        size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        std::string dir = all.substr(start, end - start);
-        // An empty entry would mean the current directory: not searched,
-        // so a file in the game folder cannot pose as a program.
-        if (!dir.empty() && dir[0] == '/' && find_in(dir, word, out)) return true;
-        start = end + 1;
-    }
-    return false;
-}
+struct Found {
+    const BuiltinProgram* builtin = nullptr;
+    std::string path;  // a host program
+};
 
 // DOS users may type the program's extension; our programs have none.
-bool find_program(const std::string& word, std::string& out) {
+// A built-in program goes before the host's of the same name.
+bool find_named(const std::string& word, Found& out) {
+    for (size_t i = 0; i < builtin_count; ++i)
+        if (strcasecmp(builtins[i].name, word.c_str()) == 0) {
+            out.builtin = &builtins[i];
+            return true;
+        }
+    return host::find_program(word, out.path);
+}
+
+bool find_program(const std::string& word, Found& out) {
     if (!dos_name_allowed(word.c_str())) return false;
-    if (find_program_named(word, out)) return true;
+    if (find_named(word, out)) return true;
     if (word.size() > 4) {
         const char* ext = word.c_str() + word.size() - 4;
         if (strcasecmp(ext, ".exe") == 0 || strcasecmp(ext, ".com") == 0)
-            return find_program_named(word.substr(0, word.size() - 4), out);
+            return find_named(word.substr(0, word.size() - 4), out);
     }
     return false;
 }
@@ -172,130 +173,54 @@ int open_target(const Parsed& p) {
     return fd;
 }
 
-// Reads a small /proc file whole, as one zero-terminated text.
-bool read_small(const char* path, char* buf, size_t size) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ssize_t n = ::read(fd, buf, size - 1);
-    ::close(fd);
-    if (n <= 0) return false;
-    buf[n] = 0;
-    return true;
-}
-
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-// Ends a child that is still running when we unwind (the script ran out
-// while the child waited), and always reaps it.
-struct ChildGuard {
-    pid_t pid = 0;
-    bool reaped = false;
-    int fds[3] = {-1, -1, -1};
-    struct sigaction old_pipe {};
-    bool pipe_saved = false;
-
-    ~ChildGuard() {
-        for (int& fd : fds) close_fd(fd);
-        if (pid > 0 && !reaped) {
-            ::kill(pid, SIGTERM);
-            int status;
-            for (int i = 0; i < 100; ++i) {
-                if (::waitpid(pid, &status, WNOHANG) == pid) {
-                    reaped = true;
-                    break;
-                }
-                struct timespec ts = {0, 10 * 1000 * 1000};
-                ::nanosleep(&ts, nullptr);
-            }
-            if (!reaped) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-            }
-        }
-        running_child = 0;
-        child_input = -1;
-        if (pipe_saved) ::sigaction(SIGPIPE, &old_pipe, nullptr);
-    }
-};
-
-// Child output goes to the console; a CR LF pair shows as one line end.
-struct OutputFilter {
-    bool quiet = false;  // drops everything
-    bool pending_cr = false;
-    void put(char c) {
-        if (quiet) return;
-        if (pending_cr) {
-            pending_cr = false;
-            if (c != '\n') con_putc('\r');
-        }
-        if (c == '\r') {
-            pending_cr = true;
-            return;
-        }
-        con_putc(c);
-    }
-    void flush() {
-        if (pending_cr) con_putc('\r');
-        pending_cr = false;
-    }
-};
-
-void write_all(int fd, const std::string& s) {
-    size_t done = 0;
-    while (fd >= 0 && done < s.size()) {
-        ssize_t w = ::write(fd, s.data() + done, s.size() - done);
+void write_all(int fd, const char* data, size_t n) {
+    while (fd >= 0 && n > 0) {
+        ssize_t w = ::write(fd, data, n);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;  // the child closed its input: the line is lost
-        done += static_cast<size_t>(w);
+        if (w <= 0) return;  // a full disk: the rest is lost, as on a printer
+        data += w;
+        n -= static_cast<size_t>(w);
     }
 }
 
-}  // namespace
-
-int dos_child_pid() { return static_cast<int>(running_child); }
-
-ChildInput dos_child_input() {
-    if (running_child <= 0) return ChildInput::None;
-    // A line we sent that it has not read yet: it is not waiting for us.
-    int unread = 0;
-    if (child_input >= 0 && ::ioctl(child_input, FIONREAD, &unread) == 0 && unread > 0)
-        return ChildInput::Busy;
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(running_child));
-    char stat[512];
-    if (!read_small(path, stat, sizeof stat)) return ChildInput::Unknown;
-    const char* close = std::strrchr(stat, ')');
-    if (!close || !close[1] || !close[2]) return ChildInput::Unknown;
-    if (close[2] != 'S') return ChildInput::Busy;  // running, or already ended
-#if defined(__x86_64__) || defined(__aarch64__)
-#if defined(__x86_64__)
-    const long read_nr = 0;
-#else
-    const long read_nr = 63;
-#endif
-    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(running_child));
-    char sc[256];
-    if (read_small(path, sc, sizeof sc)) {
-        char* end = nullptr;
-        long nr = std::strtol(sc, &end, 10);
-        if (end == sc) return ChildInput::Busy;  // "running"
-        // The first argument is the descriptor: 0, our pipe.
-        return nr == read_nr && std::strncmp(end, " 0x0 ", 5) == 0 ? ChildInput::Reading
-                                                                  : ChildInput::Busy;
+// A built-in program's streams: output to the target or the console, input
+// lines edited on our keyboard as they would be for a host process.
+class BuiltinStreams final : public ProgramStreams {
+public:
+    BuiltinStreams(int target, bool quiet) : target_(target), quiet_(quiet) { filter_.quiet = quiet; }
+    ~BuiltinStreams() override {
+        filter_.flush();
+        if (target_ >= 0) ::close(target_);
     }
-#endif
-    return ChildInput::Unknown;
-}
 
-bool dos_child_reads_input() {
-    const ChildInput state = dos_child_input();
-    return state == ChildInput::Reading || state == ChildInput::Unknown;
-}
+    // Ctrl+C at the line ends the program with status 1, as it ends a host one.
+    struct Broken {};
 
-namespace {
+    bool read_line(std::string& line) override {
+        if (quiet_) return false;
+        filter_.flush();
+        for (;;) {
+            uint16_t code;
+            while (key_pop(code)) {
+                const LineEditor::Result r = editor_.feed(code, line);
+                if (r == LineEditor::Line) return true;
+                if (r == LineEditor::Break) throw Broken{};
+            }
+            backend().wait_input();
+        }
+    }
+    void out(const char* data, size_t n) override {
+        if (target_ >= 0) write_all(target_, data, n);
+        else filter_.write(data, n);
+    }
+    void err(const char* data, size_t n) override { filter_.write(data, n); }
+
+private:
+    int target_;
+    bool quiet_;
+    OutputFilter filter_;
+    LineEditor editor_;
+};
 
 // quiet: nothing reaches the console, neither the interpreter's messages nor
 // what the child writes there, and the child reads an empty input.
@@ -306,14 +231,11 @@ int run_command(const char* command_line, bool quiet) {
     };
     Parsed p = parse(command_line);
     if (p.ok && p.words.empty() && p.target.empty()) return 0;  // an empty line does nothing
-    std::string program;
+    Found program;
     if (!p.ok || p.words.empty() || !find_program(p.words[0], program)) {
         say("Bad command or file name\n");
         return 1;
     }
-
-    ChildGuard g;
-    int in_pipe[2], out_pipe[2];
     int target = -1;
     if (!p.target.empty()) {
         target = open_target(p);
@@ -322,136 +244,26 @@ int run_command(const char* command_line, bool quiet) {
             return 1;
         }
     }
-    g.fds[2] = target;
-    if (::pipe2(in_pipe, O_CLOEXEC) != 0) return 1;
-    g.fds[0] = in_pipe[1];
-    int child_in = in_pipe[0];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
-        ::close(child_in);
-        return 1;
-    }
-    g.fds[1] = out_pipe[0];
-    int child_out = out_pipe[1];
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, child_in, 0);
-    posix_spawn_file_actions_adddup2(&fa, target >= 0 ? target : child_out, 1);
-    posix_spawn_file_actions_adddup2(&fa, child_out, 2);
-    std::vector<char*> argv;
-    std::string argv0 = p.words[0];
-    argv.push_back(argv0.data());
-    for (size_t i = 1; i < p.words.size(); ++i) argv.push_back(p.words[i].data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(child_in);
-    ::close(child_out);
-    close_fd(g.fds[2]);
-    if (rc != 0) {
-        say("Bad command or file name\n");
-        return 1;
-    }
-    if (quiet) close_fd(g.fds[0]);
-    g.pid = pid;
-    running_child = pid;
-    child_input = g.fds[0];
-
-    // A child that ends before reading its input must not kill us.
-    struct sigaction ign {};
-    ign.sa_handler = SIG_IGN;
-    sigemptyset(&ign.sa_mask);
-    g.pipe_saved = ::sigaction(SIGPIPE, &ign, &g.old_pipe) == 0;
-
-    int out_fd = g.fds[1];
-    ::fcntl(out_fd, F_SETFL, ::fcntl(out_fd, F_GETFL) | O_NONBLOCK);
-    OutputFilter filter;
-    filter.quiet = quiet;
-    std::string line;
-    bool out_open = true;
-    bool exited = false;
-    bool broken = false;  // ended by Ctrl+C at its line
-    int status = 0;
-    // Shows everything the child has written so far.
-    auto show_output = [&] {
-        while (out_open) {
-            char buf[4096];
-            ssize_t n = ::read(out_fd, buf, sizeof buf);
-            if (n > 0) {
-                for (ssize_t i = 0; i < n; ++i) filter.put(buf[i]);
-                continue;
-            }
-            if (n == 0) {
-                out_open = false;
-                filter.flush();
-            } else if (errno == EINTR) {
-                continue;
-            }
-            break;
+    if (program.builtin) {
+        BuiltinStreams streams(target, quiet);
+        try {
+            return program.builtin->main(p.words, streams);
+        } catch (const BuiltinStreams::Broken&) {
+            return 1;
         }
-    };
-    for (;;) {
-        show_output();
-        if (!exited) {
-            pid_t w = ::waitpid(pid, &status, WNOHANG);
-            if (w == pid) {
-                exited = true;
-                g.reaped = true;
-                running_child = 0;
-                continue;  // one more look at its last output
-            }
-        }
-        // Done once it has ended and said all it had to say; a grandchild
-        // that keeps the pipe open does not hold us.
-        if (exited) break;
-
-        // Local line editing: the child sees a line when Enter is pressed.
-        // Keys typed ahead stay in the buffer until the child asks for
-        // input, so they are echoed after its prompt, as on DOS.
-        // A child that asks has written all it meant to before asking: its
-        // prompt shows first. A line sent ends the keys handed on until it
-        // has been read, so the answer to it shows before the next keys.
-        uint16_t code;
-        if (!quiet && !key_queue_empty() && dos_child_reads_input()) show_output();
-        while (!quiet && !key_queue_empty() && dos_child_reads_input() && key_pop(code)) {
-            uint8_t ch = static_cast<uint8_t>(code & 0xFF);
-            if (ch == '\r') {
-                con_putc('\n');
-                write_all(g.fds[0], line + "\n");
-                line.clear();
-                break;
-            } else if (ch == 3) {  // Ctrl+C, whatever key made it
-                // DOS ends a program whose line input meets Ctrl+C (or
-                // Ctrl+Break); here the host's way of saying the same.
-                con_write("^C\n");
-                line.clear();
-                if (!broken) ::kill(pid, SIGINT);
-                broken = true;
-                break;
-            } else if (ch == '\b') {
-                if (!line.empty()) {
-                    line.pop_back();
-                    con_write("\b \b");
-                }
-            } else if (ch == 0x1B) {
-                for (size_t i = 0; i < line.size(); ++i) con_write("\b \b");
-                line.clear();
-            } else if (ch >= 0x20 && ch != 0x7F && line.size() < kMaxLine) {
-                line += static_cast<char>(ch);
-                con_putc(static_cast<char>(ch));
-            }
-        }
-        backend().wait_fd_or_input(out_open ? out_fd : -1, 50);
     }
-    filter.flush();
-    if (broken) return 1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return 1;
+    bool spawn_failed = false;
+    const int status = host::run_child(program.path, p.words, target, quiet, spawn_failed);
+    if (spawn_failed) say("Bad command or file name\n");
+    return status;
 }
 
 }  // namespace
+
+void set_builtin_programs(const BuiltinProgram* table, size_t count) {
+    builtins = table;
+    builtin_count = table ? count : 0;
+}
 
 int dos_system(const char* command_line) { return run_command(command_line, false); }
 

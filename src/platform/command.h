@@ -1,10 +1,35 @@
 // The command interpreter, for command lines of a program word and an
-// optional "> target". The program is looked for beside the running
-// executable, then on PATH, and started without a shell. Its console is the
-// machine's: output shows on the screen, typed lines reach it.
+// optional "> target". The program is one built in, or a host program
+// looked for beside the running executable, then on PATH, and started
+// without a shell. Its console is the machine's: output shows on the
+// screen, typed lines reach it.
 #pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace pc {
+
+// A built-in program's standard streams, which the interpreter provides.
+class ProgramStreams {
+public:
+    virtual ~ProgramStreams() = default;
+    // One line of input without its line end; false at the end of input.
+    virtual bool read_line(std::string& line) = 0;
+    virtual void out(const char* data, size_t n) = 0;  // standard output
+    virtual void err(const char* data, size_t n) = 0;  // standard error
+};
+
+// A program the interpreter runs in-process, where the host starts no
+// processes: its name (any case), and its main, given the command's words
+// (its name first).
+struct BuiltinProgram {
+    const char* name;
+    int (*main)(const std::vector<std::string>& words, ProgramStreams& streams);
+};
+
+// The table looked in before the host's programs; none until one is set.
+void set_builtin_programs(const BuiltinProgram* table, size_t count);
 
 // Runs the command line and returns the program's exit status; a program
 // that cannot be found writes "Bad command or file name" and gives 1.

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/backend.h"
+#include "platform/cp437.h"
 
 namespace pc {
 namespace {
@@ -99,6 +100,13 @@ uint16_t key_code_for_char(char c) {
             return static_cast<uint16_t>(k.scan << 8 | static_cast<uint8_t>(c));
     }
     return 0;
+}
+
+uint16_t typed_key_code(uint32_t cp, uint8_t scan) {
+    int c = cp437_printable(cp);
+    if (c < 0) return 0;
+    if (scan == 0) scan = static_cast<uint8_t>(key_code_for_char(static_cast<char>(c)) >> 8);
+    return static_cast<uint16_t>(scan << 8 | c);
 }
 
 }  // namespace pc

@@ -73,4 +73,9 @@ void key_reset();
 // (letters with or without Shift, digits, punctuation, space); 0 if none.
 uint16_t key_code_for_char(char c);
 
+// The code of a character a desktop or browser typed, a Unicode code point,
+// on the key with this set 1 scan code (0 when no key is known, then the US
+// key that types it is taken, if any); 0 when the PC's character set lacks it.
+uint16_t typed_key_code(uint32_t cp, uint8_t scan);
+
 }  // namespace pc

@@ -10,6 +10,7 @@ namespace pc {
 namespace {
 
 bool fixed = false;
+bool frozen = false;
 time_t fixed_start = 0;
 uint64_t fixed_at_ms = 0;  // machine time when the fixed start was set
 
@@ -20,6 +21,7 @@ void delay(unsigned ms) { backend().sleep_ms(ms); }
 uint64_t ticks_ms() { return backend().now_ms(); }
 
 time_t dos_time() {
+    if (frozen) return fixed_start;
     if (fixed) return fixed_start + static_cast<time_t>((backend().now_ms() - fixed_at_ms) / 1000);
     return std::time(nullptr);
 }
@@ -47,6 +49,11 @@ void set_fixed_time(time_t start) {
     fixed_at_ms = backend().now_ms();
 }
 
-void clear_fixed_time() { fixed = false; }
+void clear_fixed_time() { fixed = frozen = false; }
+
+void set_frozen_time(time_t t) {
+    set_fixed_time(t);
+    frozen = true;
+}
 
 }  // namespace pc

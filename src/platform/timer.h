@@ -15,5 +15,8 @@ const char* dos_ctime(const time_t* t);  // the C date text, "Tue Dec 22 12:00:0
 // clear_fixed_time goes back to the real local clock.
 void set_fixed_time(time_t start);
 void clear_fixed_time();
+// A clock whose time of day stands at t (in UTC), for a page under test,
+// whose machine time is real and so unlike a script's.
+void set_frozen_time(time_t t);
 
 }  // namespace pc

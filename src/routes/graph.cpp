@@ -137,4 +137,14 @@ std::vector<DeadEnd> dead_ends(const Graph& g) {
     return ends;
 }
 
+std::string route_text(const std::vector<int>& route) {
+    std::string s;
+    for (size_t i = 0; i < route.size(); ++i) s += (i ? " > " : "") + std::to_string(route[i]);
+    return s;
+}
+
+std::string warps_text(int warps) {
+    return std::to_string(warps) + (warps == 1 ? " warp" : " warps");
+}
+
 }  // namespace routes

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/records.h"
@@ -62,6 +63,10 @@ struct DeadEnd {
     int neighbour;
 };
 std::vector<DeadEnd> dead_ends(const Graph& g);
+
+// A route as text, "12 > 45 > 300", and a distance, "1 warp", "3 warps".
+std::string route_text(const std::vector<int>& route);
+std::string warps_text(int warps);
 
 // Warps from A to every sector (-1: unreachable), breadth first.
 std::array<int, kSectors> distances_from(const Graph& g, int from);

@@ -68,14 +68,6 @@ void info_lines(const std::string& text) {
     }
 }
 
-std::string route_text(const std::vector<int>& route) {
-    std::string s;
-    for (size_t i = 0; i < route.size(); ++i) s += (i ? " > " : "") + std::to_string(route[i]);
-    return s;
-}
-
-std::string warps_text(int n) { return std::to_string(n) + (n == 1 ? " warp" : " warps"); }
-
 }  // namespace
 
 bool find_route(int Sector) {
@@ -94,7 +86,8 @@ bool find_route(int Sector) {
         info_lines("No known route from " + std::to_string(Sector) + " to " + std::to_string(To));
     } else {
         show_steps(route.data(), int(route.size()));
-        info_lines("Route : " + route_text(route) + "   (" + warps_text(int(route.size()) - 1) + ")");
+        info_lines("Route : " + routes::route_text(route) + "   (" +
+                   routes::warps_text(int(route.size()) - 1) + ")");
     }
     wait_key_or_click();
     clrv(0, 0, 140, 10);
@@ -130,7 +123,7 @@ bool where(int Sector) {
     for (size_t i = 0; i < finds.size(); ++i) {
         char buf[kLineChars + 1];
         std::snprintf(buf, sizeof buf, "%4d  %-9s  first step %d", finds[i].sector,
-                      warps_text(finds[i].warps).c_str(), finds[i].route[1]);
+                      routes::warps_text(finds[i].warps).c_str(), finds[i].route[1]);
         oty(0, 300 + 10 * int(i), buf);
     }
     wait_key_or_click();

@@ -1,7 +1,6 @@
 // The window backend end to end: the pc_probe program runs in a real SDL
 // window on a private X server; the pointer and the keyboard are worked
 // with xdotool, and the window's picture is read back from the server.
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
+#include "support/png_read.h"
 #include "support/probe_drawing.h"
 #include "support/xvfb.h"
 
@@ -56,20 +56,6 @@ std::vector<std::string> lines_starting(const std::vector<std::string>& lines, c
     for (const std::string& l : lines)
         if (l.rfind(word, 0) == 0) out.push_back(l);
     return out;
-}
-
-bool read_png(const std::string& path, Picture& out, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    out.assign(PNG_IMAGE_SIZE(img), 0);
-    bool ok = png_image_finish_read(&img, nullptr, out.data(), 0, nullptr) != 0;
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    png_image_free(&img);
-    return ok;
 }
 
 // Where two pictures differ: the count and the first pixel, for messages.

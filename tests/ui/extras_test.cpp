@@ -20,16 +20,18 @@
 namespace {
 
 // 5 - 6 - 7 - 8 in a row (8 unexplored); ports of class 2 at 6 and 1 at 7,
-// a golden pair.
+// a golden pair. A one-way loop 5 > 100 > 101 ... > 121 > 5 gives a route
+// too long for one line.
 struct Line {
     fixture::TempDir dir;
     Line() {
         fixture::Game g;
         g.name = "aaa";
         const int two = g.add_port(2), one = g.add_port(1);
-        g.sector(5, {6});
+        g.sector(5, {6, 100});
         g.sector(6, {5, 7}).port = two;
         g.sector(7, {6, 8}).port = one;
+        for (int s = 100; s <= 121; ++s) g.sector(s, {s < 121 ? s + 1 : 5});
         g.write();
     }
 };
@@ -84,31 +86,40 @@ pc::script::RunResult walk(int mouse, const std::string& keys, bool extras = tru
 
 const int kModes[] = {2, 0};  // with the mouse driver, and without a mouse
 
+// The keys' answer in both modes: the top line, the five information lines
+// (yellow, from y = 300), and after the next key the sector's own lines back.
+void expect_answer(const char* keys, const std::string& top, const std::vector<std::string>& lines) {
+    for (int mouse : kModes) {
+        SCOPED_TRACE(std::string(keys) + (mouse ? ", mouse" : ", keyboard"));
+        Line game;
+        auto r = walk(mouse, keys);
+        ASSERT_EQ(r.end, pc::script::RunEnd::ScriptUsedUp) << r.message;
+        const Shot after = shot("after.png"), back = shot("back.png");
+        EXPECT_EQ(after.top(), top);
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(after.line(300 + 10 * int(i), navik::YELLOW), i < lines.size() ? lines[i] : "")
+                << i;
+        EXPECT_EQ(back.line(300, navik::YELLOW), "Sector : 5");
+        EXPECT_EQ(back.top(), "");
+    }
+}
+
 TEST(Extras, FindRouteShowsTheStepsAndWritesTheRouteOut) {
     struct Case {
         const char* keys;
-        const char* top;   // the top line, white, at y = 1
-        const char* info;  // the first information line, yellow
+        const char* top;  // the last step, or the answer
+        std::vector<std::string> lines;
     } cases[] = {
-        {"type f\n+500 type 7\nkey enter", "6 To 7", "Route : 5 > 6 > 7   (2 warps)"},
-        {"type F\n+500 type 8\nkey enter", "7 To 8", "Route : 5 > 6 > 7 > 8   (3 warps)"},
-        {"type f\n+500 type 5\nkey enter", "", "Route : 5   (0 warps)"},
-        {"type f\n+500 type 9\nkey enter", "No known route", "No known route from 5 to 9"},
+        {"type f\n+500 type 7\nkey enter", "6 To 7", {"Route : 5 > 6 > 7   (2 warps)"}},
+        {"type F\n+500 type 8\nkey enter", "7 To 8", {"Route : 5 > 6 > 7 > 8   (3 warps)"}},
+        {"type f\n+500 type 5\nkey enter", "", {"Route : 5   (0 warps)"}},
+        {"type f\n+500 type 9\nkey enter", "No known route", {"No known route from 5 to 9"}},
+        // Wrapped before a " > " that would run past the edge.
+        {"type f\n+500 type 121\nkey enter", "120 To 121",
+         {"Route : 5 > 100 > 101 > 102 > 103 > 104 > 105 > 106 > 107 > 108 > 109 > 110",
+          "> 111 > 112 > 113 > 114 > 115 > 116 > 117 > 118 > 119 > 120 > 121   (22 warps)"}},
     };
-    for (int mouse : kModes) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.keys) + (mouse ? ", mouse" : ", keyboard"));
-            Line game;
-            auto r = walk(mouse, c.keys);
-            ASSERT_EQ(r.end, pc::script::RunEnd::ScriptUsedUp) << r.message;
-            const Shot after = shot("after.png"), back = shot("back.png");
-            EXPECT_EQ(after.top(), c.top);
-            EXPECT_EQ(after.line(300, navik::YELLOW), c.info);
-            // The key after brings the selection's own lines back.
-            EXPECT_EQ(back.line(300, navik::YELLOW), "Sector : 5");
-            EXPECT_EQ(back.top(), "");
-        }
-    }
+    for (const Case& c : cases) expect_answer(c.keys, c.top, c.lines);
 }
 
 TEST(Extras, FindRouteTrailsFlashingPointsBetweenTheCells) {
@@ -146,7 +157,7 @@ TEST(Extras, WhereListsTheNearestWithDistanceAndFirstStep) {
     struct Case {
         const char* keys;
         const char* top;
-        std::vector<std::string> lines;  // yellow, from y = 300
+        std::vector<std::string> lines;
     } cases[] = {
         {"type w\n+500 type 1", "Nearest class 1 from 5", {"   7  2 warps    first step 6"}},
         {"type W\n+500 type u", "Nearest unexplored from 5", {"   8  3 warps    first step 6"}},
@@ -154,21 +165,7 @@ TEST(Extras, WhereListsTheNearestWithDistanceAndFirstStep) {
          {"   6  1 warp     first step 6", "   7  2 warps    first step 6"}},
         {"type w\n+500 type 4", "Nearest class 4 from 5", {"None known"}},
     };
-    for (int mouse : kModes) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.keys) + (mouse ? ", mouse" : ", keyboard"));
-            Line game;
-            auto r = walk(mouse, c.keys);
-            ASSERT_EQ(r.end, pc::script::RunEnd::ScriptUsedUp) << r.message;
-            const Shot after = shot("after.png"), back = shot("back.png");
-            EXPECT_EQ(after.top(), c.top);
-            for (size_t i = 0; i < 5; ++i)
-                EXPECT_EQ(after.line(300 + 10 * int(i), navik::YELLOW),
-                          i < c.lines.size() ? c.lines[i] : "")
-                    << i;
-            EXPECT_EQ(back.line(300, navik::YELLOW), "Sector : 5");
-        }
-    }
+    for (const Case& c : cases) expect_answer(c.keys, c.top, c.lines);
 }
 
 // Off, the letters are ignored as the original ignores them: the screen

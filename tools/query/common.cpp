@@ -130,10 +130,4 @@ int read_graph(const Words& words, routes::Graph& graph) {
     return -1;
 }
 
-std::string route_text(const std::vector<int>& route) {
-    std::string s;
-    for (size_t i = 0; i < route.size(); ++i) s += (i ? " > " : "") + std::to_string(route[i]);
-    return s;
-}
-
 }  // namespace query

@@ -69,8 +69,8 @@ int near(const std::vector<std::string>& words) {
         std::printf("No %s sector known to be reachable from %d\n", kind.c_str(), from);
     } else {
         for (const routes::Find& f : finds)
-            std::printf("%d  %d warp%s  %s\n", f.sector, f.warps, f.warps == 1 ? "" : "s",
-                        route_text(f.route).c_str());
+            std::printf("%d  %s  %s\n", f.sector, routes::warps_text(f.warps).c_str(),
+                        routes::route_text(f.route).c_str());
     }
     return finds.empty() ? 1 : 0;
 }

@@ -28,8 +28,8 @@ int route(const std::vector<std::string>& words) {
     } else if (r.empty()) {
         std::printf("No known route from %d to %d\n", from, to);
     } else {
-        std::printf("%s  (%zu warp%s)\n", route_text(r).c_str(), r.size() - 1,
-                    r.size() == 2 ? "" : "s");
+        std::printf("%s  (%s)\n", routes::route_text(r).c_str(),
+                    routes::warps_text(int(r.size()) - 1).c_str());
     }
     return r.empty() ? 1 : 0;
 }

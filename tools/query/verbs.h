@@ -82,9 +82,6 @@ private:
 // go on, else the status to end with, the reason said.
 int read_graph(const Words& words, routes::Graph& graph);
 
-// Text for a route: "12 > 45 > 300".
-std::string route_text(const std::vector<int>& route);
-
 // One line on standard error: "navik-query: " and the text.
 void complain(const std::string& text);
 

@@ -515,6 +515,7 @@ RunResult run_scripted(int (*entry)(), const RunOptions& options) {
         result.end = RunEnd::ScriptError;
         return result;
     }
+    for (const TimedCall& c : options.calls) machine.at(c.ms, c.call);
     Backend* previous = &backend();
     MouseInstall previous_mouse = mouse_hw_installed();
     set_backend(&machine);

@@ -120,12 +120,7 @@ uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
     return 0;
 }
 
-uint16_t typed_code(uint32_t cp, uint8_t scan) {
-    int c = cp437_printable(cp);
-    if (c < 0) return 0;
-    if (scan == 0) scan = static_cast<uint8_t>(key_code_for_char(static_cast<char>(c)) >> 8);
-    return static_cast<uint16_t>(scan << 8 | c);
-}
+uint16_t typed_code(uint32_t cp, uint8_t scan) { return typed_key_code(cp, scan); }
 
 void Typing::key_down(SDL_Scancode sc, uint16_t mod, std::vector<uint16_t>& out) {
     const uint16_t code = bios_code(sc, mod & ~KMOD_RALT);

@@ -1,9 +1,11 @@
 // gamsel: lists the games in the current folder and leaves the chosen one's
-// name in Gamename. Status 0 only when Gamename was written.
+// name in Gamename. Status 0 only when Gamename was written. It talks
+// through the streams it is given: a process's own, or the command
+// interpreter's when it runs built in.
+#include "gamsel/gamsel.h"
+
 #include <dirent.h>
-#include <signal.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,17 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
 
+namespace gamsel {
 namespace {
-
-constexpr cli::Usage kUsage{
-    "gamsel", "",
-    "Lists the games in the current folder and asks for one by number or name;\n"
-    "writes its name into Gamename and ends with 0. An empty answer keeps the\n"
-    "current game and ends with 1."};
 
 // Every game name of the folder: a notes file, its name in any case.
 std::vector<std::string> list_games() {
@@ -51,14 +47,15 @@ bool write_gamename(const std::string& name) {
     return pc::dos_write_whole("Gamename", b, sizeof b);
 }
 
-// One line of standard input without its line end; false at the end of input.
-bool read_line(std::string& line) {
+// One line of input without its line end; false at the end of input.
+bool read_line(pc::ProgramStreams& io, std::string& line) {
     line.clear();
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n') line += char(c);
+    if (!io.read_line(line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return c != EOF || !line.empty();
+    return true;
 }
+
+void say(pc::ProgramStreams& io, const std::string& text) { io.out(text.data(), text.size()); }
 
 // The game an answer names, by its number in the list or its name in any case.
 const std::string* named_game(const std::vector<std::string>& games, const std::string& answer) {
@@ -72,44 +69,39 @@ const std::string* named_game(const std::vector<std::string>& games, const std::
     return nullptr;
 }
 
-// Ctrl+C ends gamsel as DOS ends a program at its line input: status 1,
-// and Gamename, written only after an answer, stays as it was.
-void broken(int) { _exit(1); }
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (int s = cli::no_arguments(kUsage, argc, argv); s >= 0) return s;
-    struct sigaction sa {};
-    sa.sa_handler = broken;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
+int run(pc::ProgramStreams& io) {
     std::vector<std::string> games = list_games();
     std::string answer;
     if (games.empty()) {
         // navik clears the screen when gamsel ends: the message waits to be read.
-        std::printf("No games in this folder. Press Enter to name one; Ctrl+C leaves.");
-        std::fflush(stdout);
-        read_line(answer);
+        say(io, "No games in this folder. Press Enter to name one; Ctrl+C leaves.");
+        read_line(io, answer);
         return 1;
     }
-    std::printf("\nGames in this folder:\n\n");
-    for (size_t i = 0; i < games.size(); ++i) std::printf("  %2zu  %s\n", i + 1, games[i].c_str());
+    say(io, "\nGames in this folder:\n\n");
+    for (size_t i = 0; i < games.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "  %2zu  ", i + 1);
+        say(io, number + games[i] + "\n");
+    }
 
     const std::string* chosen = nullptr;
     while (!chosen) {
-        std::printf("\nGame number or name (empty keeps the current game): ");
-        std::fflush(stdout);
-        if (!read_line(answer)) return 1;
+        say(io, "\nGame number or name (empty keeps the current game): ");
+        if (!read_line(io, answer)) return 1;
         answer.erase(0, answer.find_first_not_of(" \t"));
         answer.erase(answer.find_last_not_of(" \t") + 1);
         if (answer.empty()) return 1;
         chosen = named_game(games, answer);
-        if (!chosen) std::printf("No such game.\n");
+        if (!chosen) say(io, "No such game.\n");
     }
     if (!write_gamename(*chosen)) {
-        std::printf("Cannot write Gamename.\n");
+        say(io, "Cannot write Gamename.\n");
         return 1;
     }
     return 0;
 }
+
+}  // namespace gamsel
