@@ -11,6 +11,7 @@
 #include "draw/screen.h"
 #include "platform/command.h"
 #include "platform/dosfile.h"
+#include "platform/notice.h"
 #include "platform/printer.h"
 #include "platform/timer.h"
 #include "views/ship.h"
@@ -86,7 +87,7 @@ void print() {
     if (printer_failed()) return;
     if (ok("Print the planets also? (Y/N)")) print_planets();
     if (ok("Print the Version, Standings, and Ship also? (Y/N)")) print_info();
-    printer_failed();
+    if (!printer_failed()) pc::host_notice("report appended to " + pc::printer_path());
 }
 
 void print_planets() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/startup.h"
+#include "platform/notice.h"
 #include "platform/program.h"
 #include "platform/script/script_run.h"
 #include "platform/settings.h"
@@ -177,6 +178,21 @@ TEST(Report, PrinterGetsEveryPartInItsOrderByteForByte) {
         // The menu stays unless the version page's file cleared the screen.
         EXPECT_EQ(surface::count(500, 0, 639, 255) == 0, c.cleared);
     }
+}
+
+// Once the report is on paper the host says where it went, outside the
+// screen; the paper is as ever.
+TEST(Report, TheHostIsToldWhereTheReportWent) {
+    fixture::TempDir dir;
+    Game g = report_game();
+    g.write();
+    std::vector<std::string> notices;
+    pc::set_notice_sink([&](const std::string& t) { notices.push_back(t); });
+    const Report r = print_report("nn");
+    pc::set_notice_sink({});
+    ASSERT_EQ(r.run.end, pc::script::RunEnd::ScriptUsedUp) << r.run.message;
+    EXPECT_FALSE(r.paper.empty());
+    EXPECT_EQ(notices, std::vector<std::string>{"report appended to PRINTER.TXT"});
 }
 
 // Opens a game as navik does and prints its report on the blank screen.
