@@ -74,6 +74,27 @@ Json page(const Bytes& file, std::string& tail) {
     return lines;
 }
 
+// The document with each record (a sector, a port, a note, a planet, a
+// page line) on a line of its own, so that it reads, greps and compares
+// record by record.
+std::string one_record_a_line(const Json& doc) {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, value] : doc.items()) {
+        out += first ? "\n " : ",\n ";
+        first = false;
+        out += Json(key).dump() + ": ";
+        if (!value.is_array() || value.empty() || !(value[0].is_object() || value[0].is_string())) {
+            out += value.dump();
+            continue;
+        }
+        out += "[";
+        for (size_t i = 0; i < value.size(); ++i) out += (i ? ",\n  " : "\n  ") + value[i].dump();
+        out += "\n ]";
+    }
+    return out + "\n}\n";
+}
+
 }  // namespace
 
 std::string export_json(const GameFiles& g) {
@@ -184,7 +205,7 @@ std::string export_json(const GameFiles& g) {
         if (!tail.empty()) trailing[key] = pc::cp437_to_utf8(tail);
     }
     if (!trailing.empty()) doc["trailing"] = trailing;
-    return doc.dump(1) + "\n";
+    return one_record_a_line(doc);
 }
 
 // --- in ----------------------------------------------------------------------
