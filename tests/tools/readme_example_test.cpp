@@ -147,7 +147,9 @@ std::string command_part(std::string line) {
 // Every command in the README's code blocks, as written there: run in a
 // folder laid out as scripts/demo leaves the project (the programs in
 // build/release/bin, the demo game in demo/), with a home folder of its own
-// and no display, or, where a test cannot run it, what covers it.
+// and no display, block by block in order (a line "cd DIR" moves the lines
+// after it of its block there), or, where a test cannot run it, what covers
+// it.
 TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
     struct Command {
         const char* line;
@@ -183,6 +185,17 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
          [](const child::Result&) { EXPECT_EQ(fixture::read_file("full/full.sec").size(), 65065u); }},
         {"hyperfine -N --warmup 50 -r 500 ../build/release/bin/pairex 'cat full.prt full.sec'",
          "a measurement, not a test; hyperfine is not needed for the tests", 0, nullptr},
+        {"cd demo", nullptr, 0, nullptr},
+        {"../build/release/bin/navik-query picture --out universe.png", nullptr, 0,
+         [](const child::Result&) {
+             const auto b = fixture::read_file("demo/universe.png");
+             EXPECT_TRUE(b.size() > 8 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') << "a PNG";
+         }},
+        {"../build/release/bin/navik-query picture --around 1 --depth 3 --out near.svg", nullptr, 0,
+         [](const child::Result&) {
+             const auto b = fixture::read_file("demo/near.svg");
+             EXPECT_NE(std::string(b.begin(), b.end()).find("<svg"), std::string::npos) << "an SVG";
+         }},
     };
     // Lines of the code blocks that are no commands: what a program prints,
     // and a synopsis.
@@ -196,14 +209,18 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
     auto text = fixture::read_file(std::string(NAVIK_SOURCE_DIR) + "/README.md");
     const std::string readme(text.begin(), text.end());
     const Example example = readme_example(readme);
+    std::vector<std::vector<std::string>> blocks;  // of commands, in order
     std::vector<std::string> found;
     for (const auto& block : code_blocks(readme)) {
         // The scripted example and the navik-query session have tests of their own.
         if (!example.script.empty() && example.script.find(block.front() + "\n") == 0) continue;
         if (block.front().rfind("$ ", 0) == 0) continue;
+        blocks.emplace_back();
         for (const std::string& line : block) {
             const std::string cmd = command_part(line);
-            if (std::find(not_commands.begin(), not_commands.end(), cmd) == not_commands.end()) found.push_back(cmd);
+            if (std::find(not_commands.begin(), not_commands.end(), cmd) != not_commands.end()) continue;
+            found.push_back(cmd);
+            blocks.back().push_back(cmd);
         }
     }
     std::vector<std::string> known;
@@ -222,14 +239,27 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
     fs::current_path("demo");
     ASSERT_EQ(child::run({child::bin_dir() + "/demogen", "--name", "demo", "--seed", "1"}).status, 0);
     fs::current_path("..");
-    for (const Command& c : commands) {
-        if (c.covered) continue;
-        SCOPED_TRACE(c.line);
-        child::Result r = child::run({"/bin/sh", "-c", c.line},
-                                     {"HOME=" + dir.path() + "/home", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
-                                      child::lsan_ignoring_desktop_bus(dir.path())});
-        EXPECT_EQ(r.status, c.status) << r.err;
-        if (c.check) c.check(r);
+    auto command = [&](const std::string& line) -> const Command* {
+        for (const Command& c : commands)
+            if (line == c.line) return &c;
+        return nullptr;
+    };
+    for (const auto& block : blocks) {
+        std::string cwd = ".";
+        for (const std::string& line : block) {
+            SCOPED_TRACE(line);
+            const Command* c = command(line);
+            if (!c || c->covered) continue;  // named above, or covered
+            if (line.rfind("cd ", 0) == 0 && line.find("&&") == std::string::npos) {
+                cwd = line.substr(3);
+                continue;
+            }
+            child::Result r = child::run({"/bin/sh", "-c", "cd " + cwd + " && " + line},
+                                         {"HOME=" + dir.path() + "/home", "DISPLAY", "WAYLAND_DISPLAY",
+                                          "SDL_VIDEODRIVER", child::lsan_ignoring_desktop_bus(dir.path())});
+            EXPECT_EQ(r.status, c->status) << r.err;
+            if (c->check) c->check(r);
+        }
     }
 }
 
