@@ -73,6 +73,7 @@ int delete_chosen(const Slots& Shown, int k) {
     const int d = same_entry(Shown, k, Des, Len);
     if (d < 0) return kChanged;
     if (!delete_map(Des, Len, d)) return errno != 0 ? errno : EIO;
+    maps_changed(MapsChange::Deleted, d);
     // The map on the screen keeps its record, which may have moved up; a
     // deleted one is never offered for replacing.
     if (Map_Slot == d)

@@ -257,6 +257,16 @@ bool delete_map(const Slots& Des, int Len, int k) {
     return finish_delete();
 }
 
+namespace {
+MapsWatch maps_watch = nullptr;
+}  // namespace
+
+void set_maps_watch(MapsWatch watch) { maps_watch = watch; }
+
+void maps_changed(MapsChange change, int slot) {
+    if (maps_watch) maps_watch(change, slot);
+}
+
 void encode_grid(uint8_t out[kMapFileBytes]) {
     for (int X = 0; X < kGrid; ++X)
         for (int Y = 0; Y < kGrid; ++Y) game::put_i16(out + 30 * X + 2 * Y, Display[X][Y]);

@@ -63,6 +63,13 @@ bool delete_map(const Slots& Des, int Len, int k);
 // that cannot be completed now.
 bool finish_delete();
 
+// Fuzzers and tests: told after each change of the maps that went through,
+// with the lock still held: map slot added, written over, or deleted.
+enum class MapsChange { Added, Replaced, Deleted };
+using MapsWatch = void (*)(MapsChange change, int slot);
+void set_maps_watch(MapsWatch watch);  // nullptr: none
+void maps_changed(MapsChange change, int slot);
+
 // The grid as a map file holds it, and back. Only the first n bytes of a
 // file are laid over the grid: a short file changes the leading cells only.
 void encode_grid(uint8_t out[kMapFileBytes]);
