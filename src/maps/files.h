@@ -32,6 +32,9 @@ bool append_index(const char* Des);
 // Makes the index hold exactly the first n slots.
 bool write_index(const Slots& Des, int n);
 
+// The entry of that text among the Len listed: slot hint while it holds
+// the text, else the one slot that does; -1 when none or more than one do.
+int find_entry(const Slots& Des, int Len, int hint, const char* text);
 // The slot of the map on the screen (Map_Name) among the Len listed: the
 // slot it was loaded from or saved to while that slot still holds its
 // description, else the one slot whose description is Map_Name's whole text;
