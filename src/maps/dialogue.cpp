@@ -33,13 +33,7 @@ const char* reason_text(int err) {
     case kFull: return "ten maps already";
     case kChanged: return "the list of maps has changed";
     case kUnfinished: return "an earlier deletion is unfinished";
-    case ENOSPC:
-    case EDQUOT: return "disk full";
-    case EROFS: return "the disk is read-only";
-    case EACCES:
-    case EPERM: return "not allowed to write";
-    case EISDIR: return "a folder has its name";
-    default: return "the disk refused it";
+    default: return pc::dos_error_text(err);
     }
 }
 

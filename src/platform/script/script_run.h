@@ -93,6 +93,8 @@ const std::vector<Tone>& last_run_tones();
 
 // The screenshots the last run wrote, in order (paths as written).
 const std::vector<std::string>& last_run_shots();
+// Those it could not write, in order.
+const std::vector<std::string>& last_run_failed_shots();
 
 const char* run_end_name(RunEnd end);
 
