@@ -34,9 +34,12 @@ constexpr cli::Usage kUsage{
     "Runs navik on a headless machine with a virtual clock, input from SCRIPT (a\n"
     "file, or - for standard input) and PNG screenshots. Exit status: navik's own\n"
     "when it ended, 3 when the script was used up, 4 when the budget was spent,\n"
-    "2 for a bad command line, script or folder."};
+    "5 when a screenshot could not be written, 2 for a bad command line, script\n"
+    "or folder."};
 
 int usage() { return cli::bad_command_line(kUsage); }
+
+constexpr int kShotNotWritten = 5;
 
 bool number(const char* s, long long lo, long long hi, long long& v) {
     if (!s || !*s) return false;
@@ -47,6 +50,30 @@ bool number(const char* s, long long lo, long long hi, long long& v) {
 }
 
 int navik_entry() { return navik::main(); }
+
+// Says how the run ended and gives the status for it.
+int run_status(const pc::script::RunResult& r) {
+    switch (r.end) {
+    case pc::script::RunEnd::ProgramEnded:
+        std::fprintf(stderr, "navik-script: program ended with status %d at %llu ms\n", r.status,
+                     static_cast<unsigned long long>(r.virtual_ms));
+        return r.status;
+    case pc::script::RunEnd::ScriptUsedUp:
+        std::fprintf(stderr, "navik-script: script used up at %llu ms\n",
+                     static_cast<unsigned long long>(r.virtual_ms));
+        return 3;
+    case pc::script::RunEnd::BudgetSpent:
+        std::fprintf(stderr, "navik-script: virtual-time budget spent at %llu ms\n",
+                     static_cast<unsigned long long>(r.virtual_ms));
+        return 4;
+    case pc::script::RunEnd::ScriptError:
+        std::fprintf(stderr, "navik-script: script error: %s\n", r.message.c_str());
+        return 2;
+    case pc::script::RunEnd::Spinning:  // the runner sets no limit on polls
+        break;
+    }
+    return 2;
+}
 
 }  // namespace
 
@@ -116,24 +143,11 @@ int main(int argc, char** argv) {
     }
 
     pc::script::RunResult r = pc::script::run_scripted(navik_entry, opt);
-    switch (r.end) {
-    case pc::script::RunEnd::ProgramEnded:
-        std::fprintf(stderr, "navik-script: program ended with status %d at %llu ms\n", r.status,
-                     static_cast<unsigned long long>(r.virtual_ms));
-        return r.status;
-    case pc::script::RunEnd::ScriptUsedUp:
-        std::fprintf(stderr, "navik-script: script used up at %llu ms\n",
-                     static_cast<unsigned long long>(r.virtual_ms));
-        return 3;
-    case pc::script::RunEnd::BudgetSpent:
-        std::fprintf(stderr, "navik-script: virtual-time budget spent at %llu ms\n",
-                     static_cast<unsigned long long>(r.virtual_ms));
-        return 4;
-    case pc::script::RunEnd::ScriptError:
-        std::fprintf(stderr, "navik-script: script error: %s\n", r.message.c_str());
-        return 2;
-    case pc::script::RunEnd::Spinning:  // the runner sets no limit on polls
-        break;
+    const int status = run_status(r);
+    // A picture asked for and not there is the run's failure, however it ended.
+    if (const size_t n = pc::script::last_run_failed_shots().size()) {
+        std::fprintf(stderr, "navik-script: %zu screenshot%s not written\n", n, n == 1 ? "" : "s");
+        return kShotNotWritten;
     }
-    return 2;
+    return status;
 }

@@ -14,6 +14,7 @@
 #include "maps/dialogue.h"
 #include "maps/files.h"
 #include "platform/dosfile.h"
+#include "platform/notice.h"
 #include "ui/mouse.h"
 
 namespace navik {
@@ -59,6 +60,8 @@ int write_choice(const SaveChoice& c) {
         std::memcpy(Map_Name, c.Des, sizeof Map_Name);
     }
     Map_Slot = int16_t(slot);
+    pc::host_notice(std::string("map saved to ") + Name);
+    maps_changed(c.Slot < 0 ? MapsChange::Added : MapsChange::Replaced, slot);
     return 0;
 }
 

@@ -157,8 +157,7 @@ bool find_program(const std::string& word, Found& out) {
 }
 
 int open_target(const Parsed& p) {
-    if (is_printer_device(p.target.c_str()))
-        return ::open(printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (is_printer_device(p.target.c_str())) return prn_open();
     if (!dos_name_allowed(p.target.c_str())) return -1;
     char real[256];
     std::string name = dos_resolve(p.target.c_str(), real, sizeof real) ? real : p.target;

@@ -538,6 +538,21 @@ int dos_remove(const char* name) {
     return ::unlink(real.c_str()) == 0 ? 0 : -1;
 }
 
+const char* dos_error_text(int err) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT: return "disk full";
+    case EROFS: return "the disk is read-only";
+    case EACCES:
+    case EPERM: return "not allowed to write";
+    case EISDIR: return "a folder has its name";
+    case ELOOP: return "it is a link";
+    case ENXIO: return "printer not ready";
+    case EINVAL: return "not a plain file";
+    default: return "the disk refused it";
+    }
+}
+
 int dos_replace(const char* from, const char* to) {
     std::string real_from, real_to;
     errno = ENOENT;

@@ -75,6 +75,10 @@ enum class WriteStep { Create, Write, Flush, Rename, Remove, Move };
 using WriteHook = bool (*)(WriteStep step);
 void dos_set_write_hook(WriteHook hook);
 
+// A few words for the errno of a failed file operation ("disk full"), as a
+// one-line message tells it.
+const char* dos_error_text(int err);
+
 // A name the file layer accepts: no separator, no "..", no control character.
 bool dos_name_allowed(const char* name);
 // The existing file's real name for a DOS name (case-insensitive), or empty.

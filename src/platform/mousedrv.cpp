@@ -10,8 +10,26 @@ namespace pc {
 namespace {
 
 MouseInstall installed = MouseInstall::Driver;
-int mx = 0, my = 0, mbuttons = 0;
+int mx = 0, my = 0, mbuttons = 0;  // mbuttons: as the hardware has them
 int unread_presses = 0;  // buttons pressed since the last read
+
+// A hand's click keeps the button down for a while, and the program's
+// waits count on that: a loop that reads the position and then the buttons
+// must see the press in both reads. A desktop may deliver a tap's press and
+// release together, before any read: such a release is held back until the
+// press has lasted this long (machine time), so every wait sees the tap as
+// it would see a hand's click. A press already read is let go at once.
+constexpr uint64_t kShortestPressMs = 100;
+uint64_t pressed_at[3] = {};  // when each button last went down
+int held_back = 0;            // released buttons still reported down
+
+// Lets go of the held-back buttons whose press has lasted long enough.
+void let_go_held_back() {
+    if (held_back == 0) return;
+    const uint64_t now = backend().now_ms();
+    for (int b = 0; b < 3; ++b)
+        if ((held_back & (1 << b)) && now - pressed_at[b] >= kShortestPressMs) held_back &= ~(1 << b);
+}
 int hide_count = 1;      // the pointer shows only at 0
 bool was_reset = false;  // a program must reset the driver before it shows
 
@@ -33,6 +51,7 @@ void int33(MouseRegs& r) {
     case 0:
         hide_count = 1;
         unread_presses = 0;
+        held_back = 0;
         mx = kScreenW / 2;
         my = kScreenH / 2;
         was_reset = true;
@@ -54,7 +73,8 @@ void int33(MouseRegs& r) {
         // A press and its release can arrive between two reads (a desktop
         // click is often shorter than the program's poll); the read after a
         // press still reports the button, so no click is lost.
-        r.bx = static_cast<int16_t>(mbuttons | unread_presses);
+        let_go_held_back();
+        r.bx = static_cast<int16_t>(mbuttons | held_back | unread_presses);
         unread_presses = 0;
         r.cx = static_cast<int16_t>(mx);
         r.dx = static_cast<int16_t>(my);
@@ -86,6 +106,7 @@ void clear_driver_state() {
     my = kScreenH / 2;
     mbuttons = 0;
     unread_presses = 0;
+    held_back = 0;
     hide_count = 1;
     was_reset = false;
 }
@@ -108,8 +129,20 @@ void mouse_hw_set(int x, int y, int buttons) {
 }
 
 void mouse_hw_set_buttons(int buttons) {
-    unread_presses |= buttons & 7 & ~mbuttons;
-    mbuttons = buttons & 7;
+    buttons &= 7;
+    const int pressed = buttons & ~mbuttons, released = mbuttons & ~buttons;
+    if (pressed | released) {
+        const uint64_t now = backend().now_ms();
+        for (int b = 0; b < 3; ++b) {
+            const int bit = 1 << b;
+            if (pressed & bit) pressed_at[b] = now;
+            if ((released & bit) && (unread_presses & bit) && now - pressed_at[b] < kShortestPressMs)
+                held_back |= bit;
+        }
+    }
+    held_back &= ~pressed;
+    unread_presses |= pressed;
+    mbuttons = buttons;
 }
 
 int mouse_hw_x() { return mx; }

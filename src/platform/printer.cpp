@@ -1,10 +1,12 @@
 // The printer on LPT1: a file appended to. Each write opens, writes and
 // closes, so text reaches the file in program order, also when a child
-// program writes to the same file in between.
+// program writes to the same file in between. A failed write is kept to be
+// told, as a printer's error light would be.
 #include "platform/printer.h"
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,14 +24,45 @@ std::string printer_path() {
     return p.empty() ? std::string(kDefaultPrinter) : p;
 }
 
+namespace {
+int first_error = 0;
+}  // namespace
+
+int prn_open() {
+    const std::string path = printer_path();
+    const bool chosen = path != kDefaultPrinter;
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (chosen ? 0 : O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || (!chosen && !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Opened: from now on a write waits for the reader, as a printer would.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int prn_take_error() {
+    const int e = first_error;
+    first_error = 0;
+    return e;
+}
+
 void prn_write(const char* data, size_t n) {
     if (!data || n == 0) return;
-    int fd = ::open(printer_path().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;  // printer errors are not reported, as on paper
+    int fd = prn_open();
+    if (fd < 0) {
+        if (first_error == 0) first_error = errno != 0 ? errno : EIO;
+        return;
+    }
     while (n > 0) {
         ssize_t w = ::write(fd, data, n);
         if (w < 0) {
             if (errno == EINTR) continue;
+            if (first_error == 0) first_error = errno;
             break;
         }
         data += w;

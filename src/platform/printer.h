@@ -10,6 +10,17 @@ namespace pc {
 void prn_write(const char* data, size_t n);
 void prn_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The errno of the first write to the printer that failed since the last
+// call (0 when all went through); the call forgets it.
+int prn_take_error();
+
+// Opens the printer file to append to, never waiting: the default one in the
+// current folder only as a plain file there (never through a link, and a
+// FIFO or device there is refused); the file NAVIK_PRINTER names as what it
+// is, a FIFO without a reader failing as a printer that is not ready (ENXIO).
+// -1 with errno when it does not open.
+int prn_open();
+
 // Where the printer output goes (relative names are in the current directory).
 std::string printer_path();
 

@@ -29,6 +29,12 @@ void settings_load_from_env() {
         if (std::strcmp(v, "1:1") == 0) s.aspect_4_3 = false;
         else if (std::strcmp(v, "4:3") == 0) s.aspect_4_3 = true;
     }
+    // Screenshots take the window's shape unless told otherwise.
+    s.shot_4_3 = s.aspect_4_3;
+    if (const char* v = env("NAVIK_SHOT_ASPECT")) {
+        if (std::strcmp(v, "1:1") == 0) s.shot_4_3 = false;
+        else if (std::strcmp(v, "4:3") == 0) s.shot_4_3 = true;
+    }
     if (const char* v = env("NAVIK_SCALE")) {
         if (v[0] >= '1' && v[0] <= '4' && v[1] == 0) s.scale = v[0] - '0';
     }

@@ -74,6 +74,27 @@ Json page(const Bytes& file, std::string& tail) {
     return lines;
 }
 
+// The document with each record (a sector, a port, a note, a planet, a
+// page line) on a line of its own, so that it reads, greps and compares
+// record by record.
+std::string one_record_a_line(const Json& doc) {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, value] : doc.items()) {
+        out += first ? "\n " : ",\n ";
+        first = false;
+        out += Json(key).dump() + ": ";
+        if (!value.is_array() || value.empty() || !(value[0].is_object() || value[0].is_string())) {
+            out += value.dump();
+            continue;
+        }
+        out += "[";
+        for (size_t i = 0; i < value.size(); ++i) out += (i ? ",\n  " : "\n  ") + value[i].dump();
+        out += "\n ]";
+    }
+    return out + "\n}\n";
+}
+
 }  // namespace
 
 std::string export_json(const GameFiles& g) {
@@ -184,7 +205,7 @@ std::string export_json(const GameFiles& g) {
         if (!tail.empty()) trailing[key] = pc::cp437_to_utf8(tail);
     }
     if (!trailing.empty()) doc["trailing"] = trailing;
-    return doc.dump(1) + "\n";
+    return one_record_a_line(doc);
 }
 
 // --- in ----------------------------------------------------------------------
@@ -211,9 +232,11 @@ const char* kind(const Json& v) {
 
 void only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) {
     if (!obj.is_object()) refuse(path, std::string("is ") + kind(obj) + ", not an object");
-    for (const auto& [key, value] : obj.items())
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::none_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }))
             refuse(at(path, key.c_str()), "no such field here");
+    }
 }
 
 const Json* optional(const Json& obj, const char* key) {
@@ -346,7 +369,7 @@ Bytes read_page(const Json* lines, const Json* tail, const std::string& path, co
         b.assign(lines->size() * game::kTextRecordBytes, 0);
         for (size_t i = 0; i < lines->size(); ++i) {
             const std::string t = bytes_of((*lines)[i], at(path, i), game::kTextRecordBytes - 1);
-            std::memcpy(&b[i * game::kTextRecordBytes], t.data(), t.size());
+            game::encode_text_record(t, &b[i * game::kTextRecordBytes]);
         }
     }
     if (tail) {
@@ -385,7 +408,7 @@ void build(const Json& doc, GameFiles& g) {
     const int last_note = notes.texts.empty() ? 0 : notes.texts.rbegin()->first;
     g.notes.assign(size_t(game::note_offset(last_note + 1)), 0);
     for (const auto& [k, text] : notes.texts)
-        std::memcpy(&g.notes[size_t(game::note_offset(k))], text.first.data(), text.first.size());
+        game::encode_note(text.first, &g.notes[size_t(game::note_offset(k))]);
 
     // Ports and planets: numbered records, the files as long as the highest
     // number asks; numbers not given are empty records.

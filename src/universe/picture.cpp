@@ -25,6 +25,8 @@
 #endif
 #ifdef NAVIK_LEAK_CHECKED
 extern "C" const char* __lsan_default_suppressions() { return "leak:libgvc.so\nleak:libfontconfig.so\n"; }
+// ... and said nothing of at the end, so a run's standard error stays its own.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace universe {
@@ -144,7 +146,7 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
     set(G, "pad", "0.3");
     set(G, "fontname", "DejaVu Sans Mono");
     set(G, "fontcolor", kEga[White]);
-    set(G, "fontsize", "14");
+    set(G, "fontsize", "20");
     set(G, "labelloc", "t");
     std::string title = r.title;
     if (r.around != 0) title += "  around " + std::to_string(r.around) + ", " + std::to_string(r.depth) + " warps";
@@ -160,7 +162,7 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
     agattr(G, AGNODE, const_cast<char*>("margin"), const_cast<char*>("0.02"));
     agattr(G, AGNODE, const_cast<char*>("fontname"), const_cast<char*>("DejaVu Sans Mono Bold"));
     agattr(G, AGNODE, const_cast<char*>("fontsize"), const_cast<char*>("10"));
-    agattr(G, AGEDGE, const_cast<char*>("penwidth"), const_cast<char*>("1.6"));
+    agattr(G, AGEDGE, const_cast<char*>("penwidth"), const_cast<char*>("1.2"));
     agattr(G, AGEDGE, const_cast<char*>("arrowsize"), const_cast<char*>("0.6"));
 
     std::array<Agnode_t*, routes::kSectors> nodes{};

@@ -11,6 +11,7 @@
 #include "draw/screen.h"
 #include "platform/command.h"
 #include "platform/dosfile.h"
+#include "platform/notice.h"
 #include "platform/printer.h"
 #include "platform/timer.h"
 #include "views/ship.h"
@@ -48,9 +49,23 @@ void print_text(const char* name, game::TextKind kind, bool clear_first, Keep ke
     pc::dos_fclose(f);
 }
 
+// Says on the top strip that the printer took nothing, if a write since the
+// last look failed; the strip is then left clear, as after a question.
+bool printer_failed() {
+    const int err = pc::prn_take_error();
+    if (err == 0) return false;
+    char line[80];
+    std::snprintf(line, sizeof line, "Report not printed: %s", pc::dos_error_text(err));
+    sc(WHITE);
+    top_line(line);
+    clrv(0, 0, 550, 10);
+    return true;
+}
+
 }  // namespace
 
 void print() {
+    pc::prn_take_error();  // a failure of before is no failure of this report
     const time_t Time = pc::dos_time();
     pc::prn_printf("\n Game %.7s  Stardock is at %d,  %d Known Sectors as of %s\n\n", Game, Stardock,
                    Known, pc::dos_ctime(&Time));
@@ -68,8 +83,11 @@ void print() {
     pc::dos_system_quiet("pairex > lpt1");
     pc::prn_printf("\n\n\n");
     sc(WHITE);
+    // No paper to add the rest to: the questions would ask for nothing.
+    if (printer_failed()) return;
     if (ok("Print the planets also? (Y/N)")) print_planets();
     if (ok("Print the Version, Standings, and Ship also? (Y/N)")) print_info();
+    if (!printer_failed()) pc::host_notice("report appended to " + pc::printer_path());
 }
 
 void print_planets() {

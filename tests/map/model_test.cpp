@@ -65,6 +65,21 @@ TEST_F(MapTest, FindListAddsAMissingEntryOnce) {
     EXPECT_EQ(navik::List[2].Index, 9999);
 }
 
+// A full list takes no more entries: a sector that stands on the grid but
+// is not listed is then not found, and nothing is written past the list.
+TEST_F(MapTest, FindListNeverAppendsToAFullList) {
+    game.sector(100, {12});
+    game.sector(12, {100});
+    open_game();
+    place(100, 4, 7);
+    navik::Display[6][7] = 12;  // on the grid, not listed
+    for (int i = 1; i < navik::kListSize; ++i) navik::List[i] = navik::List[0];
+
+    EXPECT_EQ(navik::find_list(12), navik::kNotListed);
+    EXPECT_EQ(navik::L_Count, navik::kListSize);
+    EXPECT_EQ(navik::find_list(100), 0);
+}
+
 TEST_F(MapTest, UnknownSectorsHaveNoEntryAndNoCacheIndex) {
     game.sector(100, {777});
     open_game();

@@ -20,6 +20,7 @@
 #include "maps/files.h"
 #include "maps/saved.h"
 #include "platform/dosfile.h"
+#include "platform/notice.h"
 #include "support/kill_at_step.h"
 #include "ui/session.h"
 
@@ -288,6 +289,44 @@ TEST(SaveMap, ASaveThatCannotCompleteLeavesTheIndexAndTheMapsAsTheyWere) {
     }
 }
 
+// A map saved is told to the host, outside the screen; a save that fails
+// says so on the screen and tells the host nothing.
+TEST(SaveMap, TheHostIsToldWhereTheMapWasSaved) {
+    struct Case {
+        const char* what;
+        const char* map_name;  // "": a new map, else a replace of map 1
+        std::string typed;
+        int fail_from;         // the first write that fails, 0 none
+        std::vector<std::string> notices;
+    };
+    const Case cases[] = {
+        {"a new map", "", "third\r", 0, {"map saved to tst.m2"}},
+        {"a replace", "second", "y", 0, {"map saved to tst.m1"}},
+        {"a map file that cannot be written", "", "third\r", 1, {}},
+        {"an index that cannot be written", "", "third\r", 2, {}},
+        {"an empty description saves nothing", "", "\r", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), true);
+        first_map();
+        fixture::write_file("tst.Map", index_bytes({"first", "second"}));
+        numbered_maps(2);
+        std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", c.map_name);
+        s.machine.type(100, c.typed);
+        std::vector<std::string> notices;
+        pc::set_notice_sink([&](const std::string& t) { notices.push_back(t); });
+        if (c.fail_from) {
+            WriteFault fault(pc::WriteStep::Write, c.fail_from);
+            run(navik::save_map);
+        } else {
+            run(navik::save_map);
+        }
+        pc::set_notice_sink({});
+        EXPECT_EQ(notices, c.notices);
+    }
+}
+
 // Keys one after another, 10 ms apart from ms on.
 void keys(Session& s, uint64_t ms, const std::vector<uint16_t>& codes) {
     for (uint16_t c : codes) s.machine.key(ms += 10, c);
@@ -466,6 +505,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         int lit_at_end;           // the entry drawn in 15 just before the click, -1 none
         int jump_y = -1;          // else the pointer jumps there as the button goes down
         bool held = false;        // the button of the LOAD box's click is still down
+        bool tap = false;         // the click's press and release come together
     };
     const Case cases[] = {
         {"the first line", {5}, 0, 0},
@@ -474,6 +514,7 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         {"below the list chooses entry 0, not drawn lit", {25, 200}, 0, -1},
         {"a click that jumps onto row 2 chooses it", {5}, 2, 0, 29},
         {"the LOAD box's click, still held, chooses nothing", {15}, 1, 1, -1, true},
+        {"a tap, pressed and released at once, chooses as a click", {29}, 2, 2, -1, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -492,7 +533,13 @@ TEST(Chooser, WithAMouseThePointerRowIsHighlightedAndAClickChooses) {
         s.machine.at(t + 40, [&] {
             for (int i = 0; i < 3; ++i) lit[i] = read_text(0, 10 * i, 5, 15);
         });
-        s.machine.click(t + 50, 100, c.jump_y >= 0 ? c.jump_y : c.rows_y.back());
+        const int click_y = c.jump_y >= 0 ? c.jump_y : c.rows_y.back();
+        if (c.tap) {
+            s.machine.mouse(t + 50, 100, click_y, 1);
+            s.machine.mouse(t + 50, 100, click_y, 0);
+        } else {
+            s.machine.click(t + 50, 100, click_y);
+        }
         run(navik::load_map);
         const char* names[] = {"one", "two", "three"};
         EXPECT_STREQ(navik::Map_Name, names[c.chosen]);
@@ -813,7 +860,8 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         bool locked = false;       // another program holds the lock, from lock_at on
         bool disk_full = false;
         const char* folder = nullptr;
-        uint64_t lock_at = 0;
+        uint64_t lock_at = 0;      // also when index_later is written
+        std::vector<std::string> index_later = {};  // another program's index
     };
     const Case cases[] = {
         {"ten maps already", 's', ten_entries(), "", "Map not saved: ten maps already"},
@@ -827,6 +875,8 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
          "Map not deleted: another navik is using the maps", 0, true, false, nullptr, 125},
         {"delete, a full disk", 'd', {"a", "b"}, "", "Map not deleted: disk full", 0, false, true},
         {"delete, a damaged index", 'd', {"a", "b"}, "", "Map not deleted: the map index is damaged", 10},
+        {"delete, another program changed the list after it was shown", 'd', {"a", "b"}, "",
+         "Map not deleted: the list of maps has changed", 0, false, false, nullptr, 125, {"a", "c"}},
         {"load, another program has the maps", 'l', {"a", "b"}, "",
          "Maps not listed: another navik is using the maps", 0, true},
     };
@@ -847,6 +897,10 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         };
         if (c.locked && c.lock_at == 0) lock();
         if (c.locked && c.lock_at > 0) s.machine.at(c.lock_at, lock);
+        if (!c.index_later.empty()) {
+            index = index_bytes(c.index_later);
+            s.machine.at(c.lock_at, [&] { fixture::write_file("tst.Map", index); });
+        }
         if (c.command == 'd') keys(s, 100, {kDown, kd, kEnter, ky});
         else if (c.command == 'l') keys(s, 100, {kEnter});
         else s.machine.type(100, c.typed);

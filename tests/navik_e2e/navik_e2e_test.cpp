@@ -4,6 +4,7 @@
 // with a letter key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "data/records.h"
+#include "platform/font.h"
 #include "support/child.h"
 #include "support/game_fixture.h"
 #include "support/grid_points.h"
@@ -28,6 +31,22 @@ int origin_y(int X, int Y) { return 20 * Y + (X % 2 ? 4 : 0); }
 // A cell's label in colour; its bottom glyph row may lie under a warp line.
 std::string label(const std::vector<int>& pic, int X, int Y, int color) {
     return xvfb::read_text(pic, 640, 350, origin_x(X, Y), origin_y(X, Y), 3, color, 8, 7);
+}
+
+// The colour of most of the pixels of text's glyphs at cell (X, Y), where a
+// line may cross it; -1 when no colour has a third of them.
+int label_color(const std::vector<int>& pic, int X, int Y, const std::string& text) {
+    int lit = 0, in[16] = {};
+    for (size_t k = 0; k < text.size(); ++k)
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                if (!(pc::glyph8x8(uint8_t(text[k]))[row] & (0x80 >> col))) continue;
+                ++lit;
+                const size_t i = size_t(origin_y(X, Y) + row) * W + size_t(origin_x(X, Y) + 8 * int(k) + col);
+                if (i < pic.size() && pic[i] >= 0 && pic[i] < 16) ++in[pic[i]];
+            }
+    const int most = int(std::max_element(in, in + 16) - in);
+    return lit > 0 && 3 * in[most] >= lit ? most : -1;
 }
 
 // Captures until pred holds for the picture, up to timeout_ms.
@@ -79,11 +98,74 @@ std::string no_window(const xvfb::Server& x, pid_t navik, int status) {
     return out.str();
 }
 
+// navik in a window of its own on a private X server, started in folder
+// with its game folder game_dir on the command line; win names the window.
+// A navik still waiting for its window is started once more, on a fresh
+// server, and what the first one did is told; one that ended, or a second
+// that shows nothing either, fails the test.
+void start_navik(const std::string& game_dir, const std::string& folder, std::unique_ptr<xvfb::Server>& server,
+                 pid_t& navik, std::string& win) {
+    const char* bin = std::getenv("NAVIK_BIN");
+    ASSERT_NE(bin, nullptr);
+    const std::string lsan = child::lsan_ignoring_desktop_bus(game_dir);
+    std::string first_try;
+    for (int attempt = 0; attempt < 2 && win.empty(); ++attempt) {
+        xvfb::stop(navik);
+        server = std::make_unique<xvfb::Server>();
+        ASSERT_TRUE(server->ok()) << "Xvfb did not start";
+        navik = xvfb::spawn({std::string(bin) + "/navik", game_dir},
+                            {"DISPLAY=" + server->display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
+                             "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
+                             std::string("NAVIK_BIN=") + bin, lsan},
+                            folder);
+        ASSERT_GT(navik, 0);
+        // A deadline, not a measure: a loaded machine may take long to start it.
+        win = server->find_window("navik", 30000 * (attempt + 1));
+        if (!win.empty()) break;
+        const int status = xvfb::wait_exit(navik, 0);
+        const std::string why = no_window(*server, navik, status);
+        if (status >= 0) navik = -1;  // ended and reaped: nothing left to stop
+        ASSERT_EQ(status, -1) << "navik ended without a window: " << why;
+        if (attempt > 0) FAIL() << "no navik window twice; the first time: " << first_try << "; then: " << why;
+        first_try = why;
+        std::fprintf(stderr, "navik showed no window on %s; starting it again on a fresh server: %s\n",
+                     server->display().c_str(), why.c_str());
+        ::testing::Test::RecordProperty("navik_started_again", why);
+    }
+}
+
+// Past the credits, game 1 of the list chosen; false, with what the screen
+// shows, when no list came.
+::testing::AssertionResult choose_first_game(const xvfb::Server& x, const std::string& win) {
+    auto pic = wait_for(x, win, 30000, [](const auto& p) { return text_screen_has(p, "Game number"); });
+    if (!text_screen_has(pic, "Game number")) {
+        std::string shown;
+        for (int row = 0; row < 6; ++row) shown += "\n[" + xvfb::read_text(pic, W, H, 0, row * 14, 80, 7, 14) + "]";
+        return ::testing::AssertionFailure() << "no game list; the screen shows:" << shown;
+    }
+    x.run({"xdotool", "type", "--delay", "50", "1"});
+    x.run({"xdotool", "key", "Return"});
+    return ::testing::AssertionSuccess();
+}
+
+// A hand's left click on cell (X, Y): the button stays down a little while;
+// then the pointer keeps out of the way.
+void click_cell(const xvfb::Server& x, const std::string& win, int X, int Y) {
+    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(X, Y)), std::to_string(cell_py(X, Y))});
+    x.run({"xdotool", "mousedown", "1"});
+    xvfb::sleep_ms(150);
+    x.run({"xdotool", "mouseup", "1"});
+    x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
+}
+
+struct Stop {
+    pid_t& pid;
+    ~Stop() { xvfb::stop(pid); }
+};
+
 TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
     const std::string missing = xvfb::missing_tools();
     ASSERT_EQ(missing, "") << "scripts/deps installs what the window tests run";
-    const char* bin = std::getenv("NAVIK_BIN");
-    ASSERT_NE(bin, nullptr);
 
     fixture::TempDir dir;
     fixture::Game g;
@@ -102,69 +184,29 @@ TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
     const std::string elsewhere = dir.path() + "/elsewhere";
     std::filesystem::create_directory(elsewhere);
 
-    const std::string lsan = child::lsan_ignoring_desktop_bus(dir.path());
     std::unique_ptr<xvfb::Server> server;
     pid_t navik = -1;
-    struct Stop {
-        pid_t& pid;
-        ~Stop() { xvfb::stop(pid); }
-    } stop{navik};
-    // A navik still waiting for its window is started once more, on a fresh
-    // server, and what the first one did is told; one that ended, or a
-    // second that shows nothing either, fails the test.
-    std::string win, first_try;
-    for (int attempt = 0; attempt < 2 && win.empty(); ++attempt) {
-        xvfb::stop(navik);
-        server = std::make_unique<xvfb::Server>();
-        ASSERT_TRUE(server->ok()) << "Xvfb did not start";
-        navik = xvfb::spawn({std::string(bin) + "/navik", dir.path()},
-                            {"DISPLAY=" + server->display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
-                             "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
-                             std::string("NAVIK_BIN=") + bin, lsan},
-                            elsewhere);
-        ASSERT_GT(navik, 0);
-        // A deadline, not a measure: a loaded machine may take long to start it.
-        win = server->find_window("navik", 30000 * (attempt + 1));
-        if (!win.empty()) break;
-        const int status = xvfb::wait_exit(navik, 0);
-        const std::string why = no_window(*server, navik, status);
-        if (status >= 0) navik = -1;  // ended and reaped: nothing left to stop
-        ASSERT_EQ(status, -1) << "navik ended without a window: " << why;
-        if (attempt > 0) FAIL() << "no navik window twice; the first time: " << first_try << "; then: " << why;
-        first_try = why;
-        std::fprintf(stderr, "navik showed no window on %s; starting it again on a fresh server: %s\n",
-                     server->display().c_str(), why.c_str());
-        RecordProperty("navik_started_again", why);
-    }
+    Stop stop{navik};
+    std::string win;
+    start_navik(dir.path(), elsewhere, server, navik, win);
+    if (HasFatalFailure()) return;
     const xvfb::Server& x = *server;
     x.run({"xdotool", "windowfocus", "--sync", win});
 
     // After the credits, the game list; game 1 is ours.
-    auto pic = wait_for(x, win, 30000, [](const auto& p) { return text_screen_has(p, "Game number"); });
-    if (!text_screen_has(pic, "Game number")) {
-        std::string shown;
-        for (int row = 0; row < 6; ++row) shown += "\n[" + xvfb::read_text(pic, W, H, 0, row * 14, 80, 7, 14) + "]";
-        FAIL() << "no game list; the screen shows:" << shown;
-    }
-    x.run({"xdotool", "type", "--delay", "50", "1"});
-    x.run({"xdotool", "key", "Return"});
+    ASSERT_TRUE(choose_first_game(x, win));
 
     // The map starts at the lowest known sector, 12, at (4, 7); its warps
     // 100 and 40 stand at (6, 7) and (5, 9). The pointer keeps out of the way.
     x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
-    pic = wait_for(x, win, 20000, [&](const auto& p) { return line_at(p, 300, 14) == "Sector : 12"; });
+    auto pic = wait_for(x, win, 20000, [&](const auto& p) { return line_at(p, 300, 14) == "Sector : 12"; });
     ASSERT_EQ(line_at(pic, 300, 14), "Sector : 12");
     EXPECT_EQ(line_at(pic, 310, 14), "Warps to 100, 40      Notes 0");
     EXPECT_EQ(xvfb::read_text(pic, W, H, 505, 36, 4, 12), "PATH");  // the menu, mouse mode
     EXPECT_EQ(xvfb::read_text(pic, W, H, 504, 66, 4, 12), "");      // no MOVE box with a mouse
 
     // Left click on 100: it is selected and its warps 15 and 30 appear.
-    x.run({"xdotool", "mousemove", "--window", win, std::to_string(cell_px(6, 7)), std::to_string(cell_py(6, 7))});
-    // A hand's click: the button stays down a little while.
-    x.run({"xdotool", "mousedown", "1"});
-    xvfb::sleep_ms(150);
-    x.run({"xdotool", "mouseup", "1"});
-    x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
+    click_cell(x, win, 6, 7);
     const std::string line100 = "Sector : 100  Home   Port : Alpha   Class : 2";
     pic = wait_for(x, win, 10000, [&](const auto& p) { return line_at(p, 300, 14) == line100; });
     ASSERT_EQ(line_at(pic, 300, 14), line100);
@@ -204,6 +246,60 @@ TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
     auto name = fixture::read_file("Gamename");
     ASSERT_GE(name.size(), 4u);
     EXPECT_EQ(std::string(name.begin(), name.begin() + 3), "tst");
+}
+
+// Play and map at once: while the map is shown, the capture tool records
+// sector 30 in place in the sector file; when selecting 100 places 30, it
+// shows as a known sector.
+TEST(NavikWindow, ASectorRecordedWhileTheMapIsShownIsKnownWhenPlaced) {
+    const std::string missing = xvfb::missing_tools();
+    ASSERT_EQ(missing, "") << "scripts/deps installs what the window tests run";
+
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.name = "tst";
+    g.sector(12, {100, 40});
+    g.sector(100, {12, 15, 30});
+    g.sector(15, {100});
+    g.sector(40, {12});
+    g.write();
+
+    std::unique_ptr<xvfb::Server> server;
+    pid_t navik = -1;
+    Stop stop{navik};
+    std::string win;
+    start_navik(dir.path(), dir.path(), server, navik, win);
+    if (HasFatalFailure()) return;
+    const xvfb::Server& x = *server;
+    x.run({"xdotool", "windowfocus", "--sync", win});
+    ASSERT_TRUE(choose_first_game(x, win));
+    x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
+    auto pic = wait_for(x, win, 20000, [&](const auto& p) { return line_at(p, 300, 14) == "Sector : 12"; });
+    ASSERT_EQ(line_at(pic, 300, 14), "Sector : 12");
+
+    game::sec r{};
+    r.Warp_to[0] = 100;
+    uint8_t b[game::kSecBytes];
+    game::encode_sec(r, b);
+    FILE* f = std::fopen("tst.sec", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, game::sector_offset(30), SEEK_SET);
+    std::fwrite(b, 1, sizeof b, f);
+    std::fclose(f);
+
+    click_cell(x, win, 6, 7);
+    pic = wait_for(x, win, 10000, [&](const auto& p) { return line_at(p, 300, 14) == "Sector : 100"; });
+    ASSERT_EQ(line_at(pic, 300, 14), "Sector : 100");
+    // 15 took (8, 7) and 30 (7, 9), where the line from 100 crosses its
+    // label: white, a known sector whose warps are all on the map, not the
+    // light red of an unknown one.
+    EXPECT_EQ(label(pic, 8, 7, 15), "15");
+    EXPECT_EQ(label_color(pic, 7, 9, "30"), 15);
+
+    x.run({"xdotool", "key", "x"});
+    const int status = xvfb::wait_exit(navik, 10000);
+    EXPECT_EQ(status, 0);
+    if (status >= 0) stop.pid = -1;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // and moves.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
 #include "platform/mousedrv.h"
 #include "platform/video.h"
 
@@ -110,18 +114,51 @@ TEST_F(MouseDriver, ReadGivesButtonsAndPositionAndMoveIsClamped) {
     EXPECT_EQ(call(3).bx, 0);
 }
 
-TEST_F(MouseDriver, APressReleasedBeforeAnyReadIsReportedOnce) {
-    call(0);
-    pc::mouse_hw_set(100, 50, 1);
-    pc::mouse_hw_set(100, 50, 0);
-    EXPECT_EQ(call(3).bx, 1);
-    EXPECT_EQ(call(3).bx, 0);
+// A press released before any read (a desktop's tap, press and release
+// delivered together) is reported by every read until it has lasted the
+// shortest click, 100 ms of machine time, so a wait that reads the position
+// and then the buttons sees it; one first read later than that is still
+// reported, once. A press already read is let go at once.
+TEST_F(MouseDriver, APressReleasedBeforeAnyReadLastsTheShortestClick) {
+    auto pass = [](uint32_t ms) { pc::backend().sleep_ms(ms); };
+    struct Case {
+        uint32_t first_read;  // ms after the press and release
+        std::vector<std::pair<uint32_t, int>> reads;  // ms after that, buttons reported
+    };
+    const Case cases[] = {
+        {0, {{0, 1}, {0, 1}, {50, 1}, {49, 1}, {1, 0}, {0, 0}}},
+        {99, {{0, 1}, {1, 0}}},
+        {100, {{0, 1}, {0, 0}}},
+        {5000, {{0, 1}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first_read);
+        call(0);
+        pc::mouse_hw_set(100, 50, 1);
+        pc::mouse_hw_set(100, 50, 0);
+        pass(c.first_read);
+        for (const auto& [after, buttons] : c.reads) {
+            pass(after);
+            EXPECT_EQ(call(3).bx, buttons) << after;
+        }
+    }
     // A held button is not reported after its release has been read.
     pc::mouse_hw_set_buttons(2);
     EXPECT_EQ(call(3).bx, 2);
     pc::mouse_hw_set_buttons(0);
     EXPECT_EQ(call(3).bx, 0);
-    // A reset forgets a press nobody read.
+    // Pressed again before the held-back release is let go: down until the
+    // new press has lasted its own 100 ms.
+    pc::mouse_hw_set_buttons(1);
+    pc::mouse_hw_set_buttons(0);
+    pass(60);
+    pc::mouse_hw_set_buttons(1);
+    pc::mouse_hw_set_buttons(0);
+    pass(60);
+    EXPECT_EQ(call(3).bx, 1);
+    pass(40);
+    EXPECT_EQ(call(3).bx, 0);
+    // A reset forgets a press nobody read, held back or not.
     pc::mouse_hw_set_buttons(4);
     pc::mouse_hw_set_buttons(0);
     call(0);

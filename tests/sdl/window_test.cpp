@@ -1,7 +1,6 @@
 // The window backend end to end: the pc_probe program runs in a real SDL
 // window on a private X server; the pointer and the keyboard are worked
 // with xdotool, and the window's picture is read back from the server.
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,10 +20,13 @@
 #include "platform/mousedrv.h"
 #include "platform/program.h"
 #include "platform/render.h"
+#include "platform/sdl/view.h"
 #include "platform/script/script_run.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "support/child.h"
 #include "support/game_fixture.h"
+#include "support/png_read.h"
 #include "support/probe_drawing.h"
 #include "support/xvfb.h"
 
@@ -56,20 +58,6 @@ std::vector<std::string> lines_starting(const std::vector<std::string>& lines, c
     for (const std::string& l : lines)
         if (l.rfind(word, 0) == 0) out.push_back(l);
     return out;
-}
-
-bool read_png(const std::string& path, Picture& out, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    out.assign(PNG_IMAGE_SIZE(img), 0);
-    bool ok = png_image_finish_read(&img, nullptr, out.data(), 0, nullptr) != 0;
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    png_image_free(&img);
-    return ok;
 }
 
 // Where two pictures differ: the count and the first pixel, for messages.
@@ -341,6 +329,59 @@ TEST_F(WindowTest, ProgramSeesThePointerAndKeysAndShowsTheScriptedPicture) {
         ASSERT_EQ(end.size(), 1u);
         EXPECT_EQ(end[0].rfind("exit 0 ", 0), 0u) << end[0];
         std::printf("probe: %s\n", end[0].c_str());
+    }
+}
+
+// F12 saves the screen as the window shows it: 640 x 480 in a 4:3 window,
+// each screen row repeated by the window's own nearest-pixel rule; with
+// NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is. Either way the title
+// says so for a few seconds and then is the program's name again.
+TEST_F(WindowTest, F12SavesTheScreenAsTheWindowShowsItAndTheTitleTellsForAWhile) {
+    const Picture screen = scripted_picture();
+    ASSERT_FALSE(screen.empty());
+    Picture tall(size_t(pc::kScreenW) * 480 * 3);
+    const std::vector<int> rows = pc::sdl::nearest(pc::kScreenH, 480);
+    for (int y = 0; y < 480; ++y)
+        std::memcpy(&tall[size_t(y) * pc::kScreenW * 3], &screen[size_t(rows[size_t(y)]) * pc::kScreenW * 3],
+                    size_t(pc::kScreenW) * 3);
+    struct Case {
+        const char* shot_aspect;  // NAVIK_SHOT_ASPECT, null unset
+        const char* file;
+        int height;
+        const Picture* want;
+    };
+    const Case cases[] = {{nullptr, "navik000.png", 480, &tall}, {"1:1", "navik001.png", pc::kScreenH, &screen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> env{"DISPLAY=" + x_.display(), "NAVIK_ASPECT=4:3", "NAVIK_SCALE=1",
+                                     "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
+                                     child::lsan_ignoring_desktop_bus(dir_.path())};
+        if (c.shot_aspect) env.push_back(std::string("NAVIK_SHOT_ASPECT=") + c.shot_aspect);
+        probe_pid_ = xvfb::spawn({probe_, log_}, env);
+        const std::string w = x_.find_window("pc_probe", 15000);
+        ASSERT_FALSE(w.empty()) << "no window titled pc_probe";
+        ASSERT_TRUE(wait_until([&] { return !log().empty() && log()[0] == "ready"; }));
+        auto title = [&] {
+            std::string t = x_.run({"xdotool", "getwindowname", w});
+            if (!t.empty() && t.back() == '\n') t.pop_back();
+            return t;
+        };
+        EXPECT_EQ(title(), "pc_probe");
+        xdotool("windowfocus --sync " + w);
+        xdotool("key F12");
+        Picture shot;
+        int sw = 0, sh = 0;
+        EXPECT_TRUE(wait_until([&] { return read_png(c.file, shot, sw, sh); }));
+        EXPECT_EQ(sw, pc::kScreenW);
+        EXPECT_EQ(sh, c.height);
+        EXPECT_TRUE(shot == *c.want) << "the picture differs from the screen as the window shows it";
+        EXPECT_TRUE(wait_until([&] { return title() == std::string("pc_probe - screenshot ") + c.file; }))
+            << title();
+        // A deadline, not a measure: the title goes back within a few seconds.
+        EXPECT_TRUE(wait_until([&] { return title() == "pc_probe"; }, 30000)) << title();
+        x_.close_window(w);
+        EXPECT_NE(xvfb::wait_exit(probe_pid_, 15000), -1);
+        probe_pid_ = -1;
     }
 }
 

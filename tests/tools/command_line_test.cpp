@@ -2,6 +2,8 @@
 // navik started without arguments still going for its window.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +163,34 @@ TEST(CommandLine, WithoutArgumentsEachProgramDoesItsOwnWork) {
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << what << ": one line\n" << r.err;
             EXPECT_EQ(r.out, "") << what;
         }
+    }
+}
+
+// A screenshot that cannot be written is the run's failure: navik-script
+// ends with its own status for it, never the script-used-up one.
+TEST(CommandLine, NavikScriptEndsWithItsOwnStatusWhenAScreenshotIsNotWritten) {
+    fixture::TempDir dir;
+    std::filesystem::create_directory("shots");
+    std::filesystem::create_directory("shots/taken.png");  // a folder takes that name
+    struct Case {
+        const char* what;
+        const char* script;
+        int status;
+        bool first = true;  // shots/first.png is written
+    };
+    const Case cases[] = {
+        {"written", "+9000 shot first.png\n", 3},
+        {"a folder at its name", "+9000 shot first.png\n+100 shot taken.png\n", 5},
+        {"its folder missing", "+9000 shot gone/first.png\n", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream("walk.txt") << c.script;
+        child::Result r = child::run({child::bin_dir() + "/navik-script", "--shots", "shots", "--idle", "100",
+                                      "walk.txt"});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(std::filesystem::exists("shots/first.png"), c.first);
+        std::filesystem::remove("shots/first.png");
     }
 }
 

@@ -150,6 +150,14 @@ TEST(Query, BadCommandLinesAndUnreadableFiles) {
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_line);
         EXPECT_EQ(r.out, "") << c.args[0];
     }
+    // A verb's --help is the program's help, on standard output.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"route", "--help"}, {"near", "1", "--help", "--planet"}}) {
+        child::Result r = query(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(r.out.rfind("usage: navik-query route A B", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
     // Without Gamename, and with a game whose port file is missing.
     std::remove("Gamename");
     child::Result r = query({"deadends"});

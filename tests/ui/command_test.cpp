@@ -151,6 +151,14 @@ TEST(Highlight, NotesOnMoreThanThreeLinesScroll) {
     EXPECT_EQ(seen, want);
 }
 
+// A hand's click (held 100 ms), or a desktop's tap: its press and release
+// delivered together.
+void click_or_tap(uitest::Session& s, bool tap, uint64_t ms, int x, int y, int buttons) {
+    if (!tap) return s.machine.click(ms, x, y, buttons);
+    s.machine.mouse(ms, x, y, buttons);
+    s.machine.mouse(ms, x, y, 0);
+}
+
 TEST(Highlight, LeftClicksSelectOnlyKnownSectorsOnTheGrid) {
     struct Case {
         const char* what;
@@ -163,9 +171,11 @@ TEST(Highlight, LeftClicksSelectOnlyKnownSectorsOnTheGrid) {
         {"outside the grid", 560, 300, 100},
         {"the menu outside any box", 545, 10, 100},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    for (bool tap : {false, true}) {  // a tap: press and release at once
+        SCOPED_TRACE(tap ? "tap" : "click");
         Session s(uitest::small_game(), true);
-        s.machine.click(500, c.x, c.y);
+        click_or_tap(s, tap, 500, c.x, c.y, 1);
         ASSERT_EQ(s.run_map(100).end, End::OutOfInput) << c.what;
         EXPECT_EQ(navik::Highlighted2, c.selected) << c.what;
         EXPECT_EQ(screen_line(300, 14).substr(0, 12),
@@ -245,9 +255,11 @@ TEST(Highlight, MenuClicksRunTheirCommand) {
         {"middle button on REFRESH", 600, 130, 4, End::OutOfInput, 15},
         {"both buttons outside the menu", cell_px(8, 8), cell_py(8, 8), 3, End::MapReturned, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    for (bool tap : {false, true}) {  // a tap: press and release at once
+        SCOPED_TRACE(tap ? "tap" : "click");
         Session s(uitest::small_game(), true);
-        s.machine.click(500, c.x, c.y, c.buttons);
+        click_or_tap(s, tap, 500, c.x, c.y, c.buttons);
         auto r = s.run_map(100);
         EXPECT_EQ(r.end, c.end) << c.what;
         EXPECT_EQ(navik::Refresh_Sector, c.refresh_sector) << c.what;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,27 @@ TEST(QueryData, BadCommandLinesAreRefusedWithTheirUsage) {
     EXPECT_EQ(files_here(), before);
 }
 
+TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
+    fixture::TempDir dir;
+    demogen("demo", "4");
+    std::filesystem::remove("demo.plt");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"export", "--game", "nope"}, "navik-query: nope.not: no such file\n"},
+        {{"export"}, "navik-query: demo.plt: no such file\n"},
+        {{"picture", "--game", "nope"}, "navik-query: nope.sec: no such file\n"},
+        {{"import", "missing.json", "--game", "x"}, "navik-query: missing.json: cannot read it\n"},
+    };
+    for (const Case& c : cases) {
+        const child::Result r = query(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "") << c.err;
+    }
+}
+
 TEST(QueryData, PictureWritesTheFormatItsFileNameSays) {
     fixture::TempDir dir;
     demogen("demo", "3");
@@ -138,6 +160,42 @@ TEST(QueryData, PictureWritesTheFormatItsFileNameSays) {
     const child::Result out = query({"picture", "--around", "1", "--depth", "1"});
     ASSERT_EQ(out.status, 0) << out.err;
     EXPECT_NE(out.out.find("<g id=\"s1\" class=\"node sector known\">"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The README's JSON session, run as written in the demo folder: each "$ "
+// line a command, the lines after it what it prints on either stream.
+TEST(QueryData, ReadmeSessionPrintsWhatItShows) {
+    const std::vector<uint8_t> text = fixture::read_file(std::string(NAVIK_SOURCE_DIR) + "/README.md");
+    std::istringstream in(std::string(text.begin(), text.end()));
+    std::string line;
+    while (std::getline(in, line) && line != "In the demo folder:") {
+    }
+    std::string session, want;
+    int commands = 0;
+    while (std::getline(in, line) && (line.empty() || line.rfind("    ", 0) == 0)) {
+        if (line.empty()) continue;
+        if (line.rfind("    $ ", 0) == 0) {
+            session += line.substr(6) + " 2>&1\n";
+            ++commands;
+        } else {
+            want += line.substr(4) + "\n";
+        }
+    }
+    ASSERT_GE(commands, 4) << "no JSON session in the README";
+
+    fixture::TempDir dir;
+    std::filesystem::create_directories("build/release");
+    std::filesystem::create_symlink(child::bin_dir(), "build/release/bin");
+    std::filesystem::create_directory("demo");
+    std::filesystem::current_path("demo");
+    demogen("demo", "1");
+    const child::Result r = child::run({"/bin/sh", "-c", session});
+    EXPECT_EQ(r.out, want);
+    EXPECT_FALSE(std::filesystem::exists("new.not"));
 }
 
 }  // namespace

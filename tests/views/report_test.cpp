@@ -2,17 +2,23 @@
 // the printer file byte for byte, pairex's lists in their place, and the
 // screen left alone by everything but the questions.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/startup.h"
+#include "platform/notice.h"
 #include "platform/program.h"
 #include "platform/script/script_run.h"
 #include "platform/settings.h"
 #include "support/game_fixture.h"
 #include "support/surface.h"
+#include "ui/session.h"
 #include "views/report.h"
 
 namespace {
@@ -174,6 +180,21 @@ TEST(Report, PrinterGetsEveryPartInItsOrderByteForByte) {
     }
 }
 
+// Once the report is on paper the host says where it went, outside the
+// screen; the paper is as ever.
+TEST(Report, TheHostIsToldWhereTheReportWent) {
+    fixture::TempDir dir;
+    Game g = report_game();
+    g.write();
+    std::vector<std::string> notices;
+    pc::set_notice_sink([&](const std::string& t) { notices.push_back(t); });
+    const Report r = print_report("nn");
+    pc::set_notice_sink({});
+    ASSERT_EQ(r.run.end, pc::script::RunEnd::ScriptUsedUp) << r.run.message;
+    EXPECT_FALSE(r.paper.empty());
+    EXPECT_EQ(notices, std::vector<std::string>{"report appended to PRINTER.TXT"});
+}
+
 // Opens a game as navik does and prints its report on the blank screen.
 int open_and_print() {
     navik::initialize();
@@ -205,6 +226,41 @@ TEST(Report, APairexThatFailsAddsNothingToThePaperOrTheScreen) {
     // The questions came and went (the report starts 5 s in); nothing else was drawn.
     EXPECT_EQ(pc::video().mode, pc::VideoMode::Graphics);
     EXPECT_EQ(surface::count_all(), 0);
+}
+
+// A printer file that takes nothing is said on the top strip, the way the
+// save's "Save has Been aborted" is, and the questions for more paper are
+// not asked; nothing goes anywhere else.
+TEST(Report, APrinterThatTakesNothingIsSaidOnTheTopLine) {
+    struct Case {
+        const char* what;
+        bool link;  // else a FIFO without a reader
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a FIFO without a reader", false, "Report not printed: printer not ready"},
+        {"a link to a file of the user's", true, "Report not printed: it is a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uitest::Session s(report_game(), false);
+        const std::string saved = pc::settings().printer;
+        pc::settings_mut().printer = "";
+        const std::string outside = std::filesystem::current_path().string() + "/outside";
+        fixture::write_file("outside", {});
+        if (c.link) std::filesystem::create_symlink(outside, "PRINTER.TXT");
+        else ASSERT_EQ(::mkfifo("PRINTER.TXT", 0644), 0);
+        std::set<std::string> seen;
+        for (uint64_t t = 0; t < 3000; t += 50) s.machine.at(t, [&] { seen.insert(uitest::read_text(0, 0, 62, 15)); });
+        try {
+            navik::print();
+        } catch (const pc::script::EndOfRun&) {
+        }
+        pc::settings_mut().printer = saved;
+        EXPECT_EQ(seen.count(c.said), 1u);
+        EXPECT_EQ(seen.count("Print the planets also? (Y/N)"), 0u);
+        EXPECT_TRUE(fixture::read_file("outside").empty());
+    }
 }
 
 }  // namespace

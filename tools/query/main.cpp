@@ -48,7 +48,12 @@ int main(int argc, char** argv) {
         "Status 0 with an answer, 1 with none, 2 for a bad command line."};
     if (argc < 2) return cli::bad_command_line(usage);
     if (int s = cli::standard_option(usage, argv[1]); s >= 0) return s;
-    for (const query::Verb& v : query::verbs())
-        if (std::strcmp(v.name, argv[1]) == 0) return v.run({argv + 2, argv + argc});
+    for (const query::Verb& v : query::verbs()) {
+        if (std::strcmp(v.name, argv[1]) != 0) continue;
+        // A verb's --help is the program's, wherever it stands.
+        for (int i = 2; i < argc; ++i)
+            if (std::strcmp(argv[i], "--help") == 0) return cli::standard_option(usage, argv[i]);
+        return v.run({argv + 2, argv + argc});
+    }
     return argv[1][0] == '-' ? cli::bad_argument(usage, argv[1]) : cli::bad_command_line(usage);
 }

@@ -63,6 +63,7 @@ constexpr int kPollsPerMs = 16;
 
 std::vector<Tone> tones;
 std::vector<std::string> shots;
+std::vector<std::string> failed_shots;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -402,8 +403,12 @@ struct Machine::State {
             std::string path = e.file;
             if (!path.empty() && path[0] != '/' && !opt.shot_dir.empty())
                 path = opt.shot_dir + "/" + path;
-            if (screenshot_png(path.c_str())) shots.push_back(path);
-            else std::fprintf(stderr, "navik-script: cannot write %s\n", path.c_str());
+            if (screenshot_png(path.c_str())) {
+                shots.push_back(path);
+            } else {
+                failed_shots.push_back(path);
+                std::fprintf(stderr, "navik-script: cannot write %s\n", path.c_str());
+            }
             return false;
         }
         }
@@ -487,6 +492,7 @@ void Machine::finish() { s_->finish(); }
 
 const std::vector<Tone>& last_run_tones() { return tones; }
 const std::vector<std::string>& last_run_shots() { return shots; }
+const std::vector<std::string>& last_run_failed_shots() { return failed_shots; }
 
 const char* run_end_name(RunEnd end) {
     switch (end) {
@@ -503,11 +509,13 @@ RunResult run_scripted(int (*entry)(), const RunOptions& options) {
     RunResult result;
     tones.clear();
     shots.clear();
+    failed_shots.clear();
     Machine machine(options);
     if (!machine.add_script(options.script_text, result.message)) {
         result.end = RunEnd::ScriptError;
         return result;
     }
+    for (const TimedCall& c : options.calls) machine.at(c.ms, c.call);
     Backend* previous = &backend();
     MouseInstall previous_mouse = mouse_hw_installed();
     set_backend(&machine);

@@ -14,6 +14,13 @@
 
 namespace pc::script {
 
+// A call into the caller at a virtual time, such as a test changing the
+// game's files between two events.
+struct TimedCall {
+    uint64_t ms;
+    std::function<void()> call;
+};
+
 struct RunOptions {
     std::string script_text;       // the input script (see README)
     std::string shot_dir = ".";    // where "shot" files are written
@@ -22,6 +29,7 @@ struct RunOptions {
     time_t start_time = 1797940800;  // the clock at the start: 2026-12-22 12:00:00 UTC
     uint64_t idle_ms = 60000;      // polling or sleeping this long after the last event ends the run
     uint64_t spin_polls = 0;       // this many polls with no wait between them end the run (0: never)
+    std::vector<TimedCall> calls;  // each made at its time, after the script's events of that time
 };
 
 enum class RunEnd { ProgramEnded, ScriptUsedUp, BudgetSpent, ScriptError, Spinning };
@@ -85,6 +93,8 @@ const std::vector<Tone>& last_run_tones();
 
 // The screenshots the last run wrote, in order (paths as written).
 const std::vector<std::string>& last_run_shots();
+// Those it could not write, in order.
+const std::vector<std::string>& last_run_failed_shots();
 
 const char* run_end_name(RunEnd end);
 

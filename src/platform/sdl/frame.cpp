@@ -7,24 +7,6 @@
 #include "platform/render.h"
 
 namespace pc::sdl {
-namespace {
-
-// The source index of each of n picture pixels drawn from src ones: the
-// pixel under each one's centre, in 16.16 fixed point as the desktop
-// library's nearest-pixel copy steps, so a scaled window shows the same
-// pixels it did when that copy scaled it.
-std::vector<int> nearest(int src, int n) {
-    std::vector<int> out(size_t(std::max(n, 0)));
-    const uint32_t inc = (uint32_t(src) << 16) / uint32_t(std::max(n, 1));
-    uint32_t pos = inc / 2;
-    for (int& v : out) {
-        v = std::min(int(pos >> 16), src - 1);
-        pos += inc;
-    }
-    return out;
-}
-
-}  // namespace
 
 Frame::Frame(SDL_Window* win, bool aspect_4_3) : win_(win), aspect_4_3_(aspect_4_3) {}
 

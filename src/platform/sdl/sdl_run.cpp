@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
+#include "platform/notice.h"
 #include "platform/program.h"
 #include "platform/render.h"
 #include "platform/settings.h"
@@ -71,6 +72,24 @@ int bios_button_bit(Uint8 button) {
     }
 }
 
+// How long the title tells of a host notice.
+constexpr auto kNoticeShown = std::chrono::seconds(4);
+
+// F12's picture as the window shows it: the 640 x 350 screen with its rows
+// repeated to 640 x 480 by the window's own rule, or square.
+bool save_screenshot(const char* name, bool shape_4_3) {
+    if (!shape_4_3) return screenshot_png(name);
+    std::vector<uint8_t> rgb;
+    render_rgb(rgb, true);
+    constexpr int kShotH = kScreenW * 3 / 4;
+    const size_t row_bytes = size_t(kScreenW) * 3;
+    const std::vector<int> rows = nearest(kScreenH, kShotH);
+    std::vector<uint8_t> shot(row_bytes * kShotH);
+    for (int y = 0; y < kShotH; ++y)
+        std::memcpy(&shot[row_bytes * size_t(y)], &rgb[row_bytes * size_t(rows[size_t(y)])], row_bytes);
+    return write_png(name, shot.data(), kScreenW, kShotH);
+}
+
 // "navik000.png", "navik001.png", ...: the first name not yet taken.
 std::string next_screenshot_name() {
     char name[32];
@@ -84,9 +103,9 @@ std::string next_screenshot_name() {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(SDL_Window* win, bool aspect_4_3, bool audio)
-        : win_(win), aspect_4_3_(aspect_4_3), frame_out_(win, aspect_4_3), speaker_(audio),
-          start_(Clock::now()) {
+    WindowBackend(SDL_Window* win, const char* title, bool aspect_4_3, bool shot_4_3, bool audio)
+        : win_(win), title_(title), aspect_4_3_(aspect_4_3), shot_4_3_(shot_4_3),
+          frame_out_(win, aspect_4_3), speaker_(audio), start_(Clock::now()) {
         SDL_DisplayMode mode;
         int hz = 60;
         if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(win)), &mode) == 0 &&
@@ -97,7 +116,11 @@ public:
         fed_y_ = mouse_hw_y();
         display_fd_ = desktop_fd(win);
         follow_desktop_pointer();
+        set_notice_sink([this](const std::string& text) { notice(text); });
     }
+    ~WindowBackend() override { set_notice_sink({}); }
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
 
     // A poll comes from a mouse read or a key test, often in the middle of
     // drawing: the picture waits for the program's next wait, unless it has
@@ -191,8 +214,26 @@ private:
     }
 
     // Until the deadline, or the next frame when there is something to show.
+    // The title's notice ends on time as well.
     Clock::time_point wake_time(Clock::time_point deadline) const {
+        if (noticing_) deadline = std::min(deadline, notice_until_);
         return dirty() ? std::min(deadline, next_frame_) : deadline;
+    }
+
+    // What the host did, in the title for a while; the screen stays the
+    // program's own.
+    void notice(const std::string& text) {
+        SDL_SetWindowTitle(win_, (title_ + " - " + text).c_str());
+        notice_until_ = Clock::now() + kNoticeShown;
+        noticing_ = true;
+        pump_soon_ = true;
+    }
+
+    void end_notice_when_due(Clock::time_point now) {
+        if (!noticing_ || now < notice_until_) return;
+        SDL_SetWindowTitle(win_, title_.c_str());
+        noticing_ = false;
+        pump_soon_ = true;
     }
 
     // Waits up to timeout_ms for a desktop event and hands over what came.
@@ -221,6 +262,7 @@ private:
     // and otherwise every few milliseconds.
     bool drain() {
         auto now = Clock::now();
+        end_notice_when_due(now);
         if (pump_soon_ || now - last_pump_ >= kPumpInterval) {
             SDL_PumpEvents();
             last_pump_ = now;
@@ -276,7 +318,9 @@ private:
         if (sc == SDL_SCANCODE_F12) {
             if (!k.repeat) {
                 std::string name = next_screenshot_name();
-                if (!name.empty()) screenshot_png(name.c_str());
+                if (name.empty()) notice("no screenshot: navik000.png to navik999.png are taken");
+                else if (save_screenshot(name.c_str(), shot_4_3_)) notice("screenshot " + name);
+                else notice("no screenshot: cannot write " + name);
             }
             return;
         }
@@ -373,7 +417,9 @@ private:
     }
 
     SDL_Window* win_;
+    std::string title_;
     bool aspect_4_3_;
+    bool shot_4_3_;
     Frame frame_out_;
     Speaker speaker_;
     Clock::time_point start_;
@@ -387,6 +433,8 @@ private:
     bool cursor_set_ = false;
     bool force_ = true;
     bool input_seen_ = false;
+    bool noticing_ = false;             // the title tells of a notice
+    Clock::time_point notice_until_{};  // until then
     bool drawing_ = false;            // the picture changed since it was last shown
     Clock::time_point dirty_since_{};  // when that was first seen
     uint32_t owed_ms_ = 0;  // short waits not slept yet
@@ -491,7 +539,7 @@ int run_in_window(const char* title, int (*entry)()) {
     // Characters come from the desktop's text input, so they follow its layout.
     SDL_StartTextInput();
 
-    WindowBackend window(session.win, s.aspect_4_3, s.audio);
+    WindowBackend window(session.win, title, s.aspect_4_3, s.shot_4_3, s.audio);
     BackendGuard guard(&window);
     window.poll();
     return run_program(entry);

@@ -52,10 +52,12 @@ namespace pc::web {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
-// Waits this short are the program's polling loops; their time is owed and
-// slept in one piece once a frame is due, ended by input.
+// Waits this short are the program's polling loops (a thousand 1 ms waits a
+// second while a map sits idle); their time is owed and slept in one piece
+// once kOwedLimitMs are due, so an idle map wakes a few times a second.
+// Input ends that sleep at once, and the time not slept stays owed.
 constexpr uint32_t kPollWaitMs = 2;
-constexpr uint32_t kOwedLimitMs = 16;
+constexpr uint32_t kOwedLimitMs = 200;
 // A program that polls without waiting still lets the browser in this often.
 constexpr double kYieldMs = 50;
 
