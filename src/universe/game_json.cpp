@@ -367,7 +367,7 @@ Bytes read_page(const Json* lines, const Json* tail, const std::string& path, co
         b.assign(lines->size() * game::kTextRecordBytes, 0);
         for (size_t i = 0; i < lines->size(); ++i) {
             const std::string t = bytes_of((*lines)[i], at(path, i), game::kTextRecordBytes - 1);
-            std::memcpy(&b[i * game::kTextRecordBytes], t.data(), t.size());
+            game::encode_text_record(t, &b[i * game::kTextRecordBytes]);
         }
     }
     if (tail) {
@@ -406,7 +406,7 @@ void build(const Json& doc, GameFiles& g) {
     const int last_note = notes.texts.empty() ? 0 : notes.texts.rbegin()->first;
     g.notes.assign(size_t(game::note_offset(last_note + 1)), 0);
     for (const auto& [k, text] : notes.texts)
-        std::memcpy(&g.notes[size_t(game::note_offset(k))], text.first.data(), text.first.size());
+        game::encode_note(text.first, &g.notes[size_t(game::note_offset(k))]);
 
     // Ports and planets: numbered records, the files as long as the highest
     // number asks; numbers not given are empty records.

@@ -1,11 +1,14 @@
 // The README's examples, run exactly as they are written there: the
-// scripted run (the script saved in the current folder, navik run in demo/)
-// and the navik-query session.
+// scripted run (the script saved in the current folder, navik run in demo/),
+// the navik-query session, and every other command of its code blocks, each
+// run or named with what covers it instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +116,151 @@ TEST(ReadmeExample, QuerySessionPrintsWhatItShows) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, want);
     EXPECT_EQ(r.err, "");
+}
+
+// The README's code blocks: each block's lines without their indent.
+std::vector<std::vector<std::string>> code_blocks(const std::string& readme) {
+    std::vector<std::vector<std::string>> blocks;
+    std::istringstream in(readme);
+    bool in_block = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("    ", 0) == 0) {
+            if (!in_block) blocks.emplace_back();
+            in_block = true;
+            blocks.back().push_back(line.substr(4));
+        } else if (!line.empty()) {
+            in_block = false;
+        }
+    }
+    return blocks;
+}
+
+std::string command_part(std::string line) {
+    // A comment after the command is two blanks or more and a '#'.
+    const size_t hash = line.find("  #");
+    if (hash != std::string::npos) line.erase(hash);
+    line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(0, line.find_first_not_of(' '));
+    return line;
+}
+
+// Every command in the README's code blocks, as written there: run in a
+// folder laid out as scripts/demo leaves the project (the programs in
+// build/release/bin, the demo game in demo/), with a home folder of its own
+// and no display, block by block in order (a line "cd DIR" moves the lines
+// after it of its block there), or, where a test cannot run it, what covers
+// it.
+TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
+    struct Command {
+        const char* line;
+        const char* covered;  // null: run here
+        int status;
+        std::function<void(const child::Result&)> check;
+    };
+    const auto no_window = [](const child::Result& r) {
+        // It got as far as the window: the programs and the folder are right.
+        EXPECT_EQ(r.err.rfind("navik: cannot open a window: no display", 0), 0u) << r.err;
+    };
+    const Command commands[] = {
+        {"scripts/demo", "by hand, from a fresh Debian 12 system (the README gives the time); it installs "
+                         "packages and opens a window", 0, nullptr},
+        {"scripts/test", "CI runs it (.ci/run)", 0, nullptr},
+        {"build/release/bin/navik demo", nullptr, 1, no_window},
+        {"cd demo && ../build/release/bin/navik", nullptr, 1, no_window},
+        {"(cd build/release && cpack -G DEB)", "Package.HoldsTheProgramsPagesAndMenuEntry makes the package so", 0,
+         nullptr},
+        {"apt-get install ./build/release/navik_*.deb",
+         "it installs on this machine; Package.ItsFilesWorkFromTheUnpackedTree unpacks the package instead", 0,
+         nullptr},
+        {"apt-get remove navik", "it removes from this machine; the package test installs nothing", 0, nullptr},
+        {"mkdir -p ~/.config/navik && echo '~/games/trade' > ~/.config/navik/folder", nullptr, 0,
+         [](const child::Result&) {
+             const auto b = fixture::read_file("home/.config/navik/folder");
+             EXPECT_EQ(std::string(b.begin(), b.end()), "~/games/trade\n");
+         }},
+        {"build/release/bin/navik-bench", "scripts/bench runs the benchmarks, which check their own results", 0,
+         nullptr},
+        {"scripts/fuzz [SECONDS] [TARGET...]", "scripts/test runs every target (and CI so)", 0, nullptr},
+        {"mkdir full && cd full && ../build/release/bin/demogen --name full --seed 1 --full", nullptr, 0,
+         [](const child::Result&) { EXPECT_EQ(fixture::read_file("full/full.sec").size(), 65065u); }},
+        {"hyperfine -N --warmup 50 -r 500 ../build/release/bin/pairex 'cat full.prt full.sec'",
+         "a measurement, not a test; hyperfine is not needed for the tests", 0, nullptr},
+        {"cd demo", nullptr, 0, nullptr},
+        {"../build/release/bin/navik-query picture --out universe.png", nullptr, 0,
+         [](const child::Result&) {
+             const auto b = fixture::read_file("demo/universe.png");
+             EXPECT_TRUE(b.size() > 8 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') << "a PNG";
+         }},
+        {"../build/release/bin/navik-query picture --around 1 --depth 3 --out near.svg", nullptr, 0,
+         [](const child::Result&) {
+             const auto b = fixture::read_file("demo/near.svg");
+             EXPECT_NE(std::string(b.begin(), b.end()).find("<svg"), std::string::npos) << "an SVG";
+         }},
+    };
+    // Lines of the code blocks that are no commands: what a program prints,
+    // and a synopsis.
+    const std::vector<std::string> not_commands = {
+        "GOLDEN TRADE PAIRS",
+        "12 O &  345 E   :   60 O &  160 E   :",
+        "navik-script [--dir D] [--shots DIR] [--mouse 0|1|2] [--no-mouse]",
+        "[--budget MS] [--idle MS] [--time EPOCH] SCRIPT|-",
+    };
+
+    auto text = fixture::read_file(std::string(NAVIK_SOURCE_DIR) + "/README.md");
+    const std::string readme(text.begin(), text.end());
+    const Example example = readme_example(readme);
+    std::vector<std::vector<std::string>> blocks;  // of commands, in order
+    std::vector<std::string> found;
+    for (const auto& block : code_blocks(readme)) {
+        // The scripted example and the navik-query session have tests of their own.
+        if (!example.script.empty() && example.script.find(block.front() + "\n") == 0) continue;
+        if (block.front().rfind("$ ", 0) == 0) continue;
+        blocks.emplace_back();
+        for (const std::string& line : block) {
+            const std::string cmd = command_part(line);
+            if (std::find(not_commands.begin(), not_commands.end(), cmd) != not_commands.end()) continue;
+            found.push_back(cmd);
+            blocks.back().push_back(cmd);
+        }
+    }
+    std::vector<std::string> known;
+    for (const Command& c : commands) known.push_back(c.line);
+    for (const std::string& cmd : found)
+        EXPECT_NE(std::find(known.begin(), known.end(), cmd), known.end())
+            << "a command of the README that this test neither runs nor names: " << cmd;
+    for (const std::string& k : known)
+        EXPECT_NE(std::find(found.begin(), found.end(), k), found.end()) << "no longer in the README: " << k;
+
+    fixture::TempDir dir;
+    fs::create_directories("build/release");
+    fs::create_symlink(child::bin_dir(), "build/release/bin");
+    fs::create_directories("home");
+    fs::create_directory("demo");
+    fs::current_path("demo");
+    ASSERT_EQ(child::run({child::bin_dir() + "/demogen", "--name", "demo", "--seed", "1"}).status, 0);
+    fs::current_path("..");
+    auto command = [&](const std::string& line) -> const Command* {
+        for (const Command& c : commands)
+            if (line == c.line) return &c;
+        return nullptr;
+    };
+    for (const auto& block : blocks) {
+        std::string cwd = ".";
+        for (const std::string& line : block) {
+            SCOPED_TRACE(line);
+            const Command* c = command(line);
+            if (!c || c->covered) continue;  // named above, or covered
+            if (line.rfind("cd ", 0) == 0 && line.find("&&") == std::string::npos) {
+                cwd = line.substr(3);
+                continue;
+            }
+            child::Result r = child::run({"/bin/sh", "-c", "cd " + cwd + " && " + line},
+                                         {"HOME=" + dir.path() + "/home", "DISPLAY", "WAYLAND_DISPLAY",
+                                          "SDL_VIDEODRIVER", child::lsan_ignoring_desktop_bus(dir.path())});
+            EXPECT_EQ(r.status, c->status) << r.err;
+            if (c->check) c->check(r);
+        }
+    }
 }
 
 }  // namespace
