@@ -4,6 +4,10 @@
 // events are queued before it; each beside its floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +21,8 @@
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
 #include "platform/script/script_run.h"
+
+extern char** environ;
 
 namespace {
 
@@ -161,17 +167,23 @@ void BM_ScriptedTyping(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptedTyping);
 
-// The floor: the same key codes pushed into the keyboard queue and read back,
-// without the script or its timeline.
+// The floor: the script read onto a machine's timeline, and the same key
+// codes pushed into the keyboard queue and read back, without running the
+// program on the machine.
 void BM_ScriptedTypingFloor(benchmark::State& state) {
     std::vector<uint16_t> codes;
     for (int i = 0; i < kLines; ++i) {
         for (const char* p = kTyped + 5; *p; ++p) codes.push_back(pc::key_code_for_char(*p));
         codes.push_back(pc::key::Enter);
     }
+    const std::string script = typing_script();
     pc::key_reset();
     uint64_t h = 0;
     for (auto _ : state) {
+        pc::script::RunOptions o;
+        pc::script::Machine machine(o);
+        std::string error;
+        if (!machine.add_script(script, error)) return state.SkipWithError(error.c_str());
         h = 1469598103934665603ull;
         for (uint16_t c : codes) {
             pc::key_push(c);
@@ -196,6 +208,7 @@ namespace {
 
 // A child that asks for a line while 200 clicks are queued before it; the
 // real time of a run with a child follows its keys, not its mouse events.
+// Real time, as the child's own work is no CPU time of ours.
 constexpr int kQueuedClicks = 200;
 int Child_Status = -1;
 
@@ -218,10 +231,36 @@ void child_run(benchmark::State& state, int clicks) {
 }
 
 void BM_ChildWithQueuedClicks(benchmark::State& state) { child_run(state, kQueuedClicks); }
-BENCHMARK(BM_ChildWithQueuedClicks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildWithQueuedClicks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the same child given the same line, with no clicks queued.
 void BM_ChildWithQueuedClicksFloor(benchmark::State& state) { child_run(state, 0); }
-BENCHMARK(BM_ChildWithQueuedClicksFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChildWithQueuedClicksFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What starting the child costs at all: the same program started straight,
+// beside navik-bench, with nothing to read, and waited for.
+void BM_ChildWithQueuedClicksStartFloor(benchmark::State& state) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return state.SkipWithError("no path of the benchmark");
+    self[n] = 0;
+    std::string probe = self;
+    probe = probe.substr(0, probe.rfind('/') + 1) + "child_probe";
+    char* argv[] = {probe.data(), const_cast<char*>("print"), const_cast<char*>("hi"), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int st = 0;
+        if (posix_spawn(&pid, probe.c_str(), &quiet, nullptr, argv, environ) != 0 ||
+            waitpid(pid, &st, 0) != pid || !WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+            state.SkipWithError("the child did not run");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(BM_ChildWithQueuedClicksStartFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
