@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +70,30 @@ inline void replay(const std::vector<pc::DrawCall>& calls) {
         }
     }
 }
+
+// The surface as it stands, kept as its lit pixels: writing them straight
+// is the least work that ends in this picture, the floor of any drawing of it.
+class StoredPicture {
+public:
+    StoredPicture() {
+        const uint8_t* px = &pc::video().pixels[0][0];
+        for (uint32_t i = 0; i < uint32_t(pc::kScreenW * pc::kScreenH); ++i)
+            if (px[i] != 0) lit_.push_back({i, px[i]});
+    }
+    // Clears the surface first when the drawing it stands for starts with a clear.
+    void draw(bool clear) const {
+        uint8_t* out = &pc::video_mut().pixels[0][0];
+        if (clear) std::memset(out, 0, size_t(pc::kScreenW) * pc::kScreenH);
+        for (const Lit& l : lit_) out[l.at] = l.color;
+    }
+
+private:
+    struct Lit {
+        uint32_t at;
+        uint8_t color;
+    };
+    std::vector<Lit> lit_;
+};
 
 // Runs draw with the log on and returns what it drew.
 template <class F>

@@ -1,6 +1,7 @@
 // Speed of the full redraw of a crowded map and of the expansion of a
-// sector, each beside its floor: the same recorded drawing calls replayed
-// with no bookkeeping. Each checks once that it drew what its floor draws.
+// sector, each beside two floors: the same recorded drawing calls replayed
+// with no bookkeeping, and the finished picture's pixels written straight.
+// Each checks once that it drew what its floors draw.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -219,6 +220,22 @@ void BM_RefreshFullGridFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshFullGridFloor)->Unit(benchmark::kMicrosecond);
 
+// The picture of the redraw stored: the screen cleared and its pixels written.
+void BM_RefreshFullGridPixelsFloor(benchmark::State& state) {
+    setup();
+    fill_grid();
+    navik::refresh();
+    const uint64_t want = bench::surface_hash();
+    if (bench::lit_pixels() < 20000) return state.SkipWithError("the redraw drew almost nothing");
+    const bench::StoredPicture picture;
+    for (auto _ : state) {
+        picture.draw(true);
+        benchmark::ClobberMemory();
+    }
+    if (bench::surface_hash() != want) state.SkipWithError("the stored picture is another");
+}
+BENCHMARK(BM_RefreshFullGridPixelsFloor)->Unit(benchmark::kMicrosecond);
+
 // A new map around sector 300: six targets placed, loaded and drawn.
 void start_300() { navik::start_layout(300); }
 
@@ -248,6 +265,20 @@ void BM_ExpandStartSectorFloor(benchmark::State& state) {
     if (bench::surface_hash() != want) state.SkipWithError("the replay drew another picture");
 }
 BENCHMARK(BM_ExpandStartSectorFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_ExpandStartSectorPixelsFloor(benchmark::State& state) {
+    setup();
+    start_300();
+    const uint64_t want = bench::surface_hash();
+    if (bench::lit_pixels() < 500) return state.SkipWithError("the layout drew almost nothing");
+    const bench::StoredPicture picture;
+    for (auto _ : state) {
+        picture.draw(true);
+        benchmark::ClobberMemory();
+    }
+    if (bench::surface_hash() != want) state.SkipWithError("the stored picture is another");
+}
+BENCHMARK(BM_ExpandStartSectorPixelsFloor)->Unit(benchmark::kMicrosecond);
 
 // Growing around a sector in a crowded grid: six targets found by the
 // widening search, the model put back after each run.
@@ -319,5 +350,24 @@ void BM_ExpandCrowdedFloor(benchmark::State& state) {
     if (bench::surface_hash() != want) state.SkipWithError("the replay drew another picture");
 }
 BENCHMARK(BM_ExpandCrowdedFloor)->Unit(benchmark::kMicrosecond);
+
+// The expansion draws onto the screen as it stands: its pixels are written
+// over it, with no clear.
+void BM_ExpandCrowdedPixelsFloor(benchmark::State& state) {
+    setup();
+    const Crowded c = crowded();
+    pc::cleardevice();
+    navik::add_to_list(300, 14);
+    const uint64_t want = bench::surface_hash();
+    if (bench::lit_pixels() < 500) return state.SkipWithError("the expansion drew almost nothing");
+    const bench::StoredPicture picture;
+    for (auto _ : state) {
+        c.restore();
+        picture.draw(false);
+        benchmark::ClobberMemory();
+    }
+    if (bench::surface_hash() != want) state.SkipWithError("the stored picture is another");
+}
+BENCHMARK(BM_ExpandCrowdedPixelsFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

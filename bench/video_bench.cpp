@@ -3,8 +3,6 @@
 // floor, the picture's pixels stored straight.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
 
 #include "bench_util.h"
 #include "platform/video.h"
@@ -47,18 +45,9 @@ void BM_MapRedrawFloor(benchmark::State& state) {
     start();
     draw_map();
     const uint64_t want = bench::surface_hash();
-    struct Lit {
-        uint32_t at;
-        uint8_t color;
-    };
-    std::vector<Lit> lit;
-    const uint8_t* px = &pc::video().pixels[0][0];
-    for (uint32_t i = 0; i < pc::kScreenW * pc::kScreenH; ++i)
-        if (px[i] != 0) lit.push_back({i, px[i]});
+    const bench::StoredPicture picture;
     for (auto _ : state) {
-        uint8_t* out = &pc::video_mut().pixels[0][0];
-        std::memset(out, 0, pc::kScreenW * pc::kScreenH);
-        for (const Lit& l : lit) out[l.at] = l.color;
+        picture.draw(true);
         benchmark::ClobberMemory();
     }
     if (bench::surface_hash() != want) state.SkipWithError("the floor drew another picture");

@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "data/startup.h"
 #include "demogen/universe.h"
 #include "map/geometry.h"
 #include "map/model.h"
+#include "maps/files.h"
 #include "pairex/pairex.h"
+#include "platform/dosfile.h"
 #include "platform/program.h"
 #include "platform/script/script_run.h"
 
@@ -52,6 +55,62 @@ Files snapshot() {
     for (const auto& e : fs::directory_iterator("."))
         if (!written_by_navik(e.path().filename().string())) s[e.path().filename().string()] = read_bytes(e.path().string());
     return s;
+}
+
+// The saved maps as the run should leave them: for each listed record the
+// bytes its file holds (none for a missing file). Taken from the folder
+// before the run, followed through each SAVE and DELETE, and held against the
+// folder after each.
+std::vector<std::optional<Bytes>> expected_maps;
+
+std::optional<Bytes> map_file_bytes(int k) {
+    char name[navik::kMapFileName];
+    navik::map_file_name(k, name, sizeof name);
+    pc::DosFile* f = pc::dos_fopen(name, "rb");
+    if (!f) return std::nullopt;
+    Bytes out;
+    uint8_t buf[4096];
+    for (size_t n; (n = pc::dos_fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
+    pc::dos_fclose(f);
+    return out;
+}
+
+void take_maps() {
+    std::snprintf(navik::Game, sizeof navik::Game, "%s", kGame);
+    navik::Slots Des;
+    const int n = navik::read_index(Des);
+    expected_maps.clear();
+    for (int k = 0; k < n; ++k) expected_maps.push_back(map_file_bytes(k));
+    navik::Game[0] = '\0';
+}
+
+void follow_maps(navik::MapsChange change, int slot) {
+    if (strcasecmp(navik::Game, kGame) != 0) return;  // another game's maps
+    auto& m = expected_maps;
+    const std::string at = " of map " + std::to_string(slot) + " among " + std::to_string(m.size());
+    uint8_t grid[navik::kMapFileBytes];
+    navik::encode_grid(grid);
+    const Bytes layout(grid, grid + sizeof grid);
+    switch (change) {
+    case navik::MapsChange::Added:
+        check(slot == int(m.size()), "a save as new" + at);
+        m.push_back(layout);
+        break;
+    case navik::MapsChange::Replaced:
+        check(slot >= 0 && slot < int(m.size()), "a replace" + at);
+        if (slot >= 0 && slot < int(m.size())) m[size_t(slot)] = layout;
+        break;
+    case navik::MapsChange::Deleted:
+        check(slot >= 0 && slot < int(m.size()), "a delete" + at);
+        if (slot >= 0 && slot < int(m.size())) m.erase(m.begin() + slot);
+        break;
+    }
+    navik::Slots Des;
+    const int n = navik::read_index(Des);
+    check(n == int(m.size()), "after a change" + at + ", " + std::to_string(n) + " records");
+    for (int k = 0; k < n && k < int(m.size()); ++k)
+        check(map_file_bytes(k) == m[size_t(k)], "after a change" + at + ", map " + std::to_string(k) +
+                                                      " holds another layout");
 }
 
 }  // namespace
@@ -104,12 +163,15 @@ void run_navik(const std::string& script, int mouse) {
     const Files before = snapshot();
     pc::reset_machine();
     navik::reset_program_state();
+    take_maps();
+    navik::set_maps_watch(follow_maps);
     pc::script::RunOptions o;
     o.script_text = script;
     o.mouse = mouse;
     o.shot_dir = "";
     o.idle_ms = 5000;
     const auto r = pc::script::run_scripted(navik::main, o);
+    navik::set_maps_watch(nullptr);
     using pc::script::RunEnd;
     check(r.end == RunEnd::ScriptUsedUp || (r.end == RunEnd::ProgramEnded && r.status == 0),
           std::string("navik ended by ") + pc::script::run_end_name(r.end) + ", status " +
@@ -165,8 +227,14 @@ std::string walk_script(const std::string& letters, bool keyboard) {
     for (const auto& c : cells) {
         if (keyboard) s += "type " + std::to_string(step * 37 % 200 + 1) + "\nkey enter\n+1500 wait 0\n";
         else s += "click left " + at(c[0], c[1]) + "\n+1500 wait 0\n";
-        if (!letters.empty()) {
-            s += "type " + std::string(1, letters[size_t(step) % letters.size()]) + "\n+3500 wait 0\n";
+        const char letter = letters.empty() ? 0 : letters[size_t(step) % letters.size()];
+        if (letter == 'D') {
+            // LOAD, then delete map 0: the DELETE box, the first entry, yes.
+            s += "type l\n+1000 wait 0\n";
+            s += keyboard ? "key d\n+500 key enter\n" : "click left 600 340\n+500 click left 100 5\n";
+            s += "+500 key y\n+2000 wait 0\n";
+        } else if (letter != 0) {
+            s += "type " + std::string(1, letter) + "\n+3500 wait 0\n";
             // Yes to the questions (the report's), then Enter.
             s += "key y\n+500 key y\n+500 key enter\n+500 wait 0\n";
         }

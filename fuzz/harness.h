@@ -43,7 +43,7 @@ void run_pairex();
 // A fixed input for the per-file targets: past the credits, the game named
 // at navik's own question (gamsel is not in reach), then a walk over the map
 // with the given command letters typed at every step, each followed by two
-// "y" keys and Enter.
+// "y" keys and Enter; the letter D stands for a LOAD that deletes map 0.
 std::string walk_script(const std::string& letters, bool keyboard);
 
 // The whole-program input: a flags byte, then sections of a tag byte, a

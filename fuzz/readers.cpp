@@ -190,7 +190,7 @@ void map_index_file(const uint8_t* data, size_t size) {
     check(n >= -1 && n <= navik::kMaxMaps, "index count " + std::to_string(n));
     for (const auto& d : Des) check(ends_in_field(d, sizeof d), "unended description");
     navik::reset_program_state();
-    run_navik(walk_script("ls", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+    run_navik(walk_script("lsDs", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }
 
 void map_file(const uint8_t* data, size_t size) {
@@ -198,7 +198,7 @@ void map_file(const uint8_t* data, size_t size) {
     f[part(".Map")] = index_of({"the fuzzed map", "a map whose file is missing"});
     f[part(".m0")] = input(data, size);
     put_files(f);
-    run_navik(walk_script("l", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+    run_navik(walk_script("lsD", size % 2 == 1), size % 2 == 1 ? 0 : 2);
 }
 
 void gamename_file(const uint8_t* data, size_t size) {
@@ -219,12 +219,14 @@ void gamename_file(const uint8_t* data, size_t size) {
 }  // namespace
 
 void whole_program(const uint8_t* data, size_t size);
+void json_document(const uint8_t* data, size_t size);
 
 const Target kTargets[] = {
     {"sector", sector_file},       {"port", port_file},       {"notes", notes_file},
     {"path", path_file},           {"planet", planet_file},   {"ship", ship_file},
     {"standings", standings_file}, {"version", version_file}, {"gamename", gamename_file},
     {"mapindex", map_index_file},  {"mapfile", map_file},     {"whole", whole_program},
+    {"json", json_document},
     {nullptr, nullptr},
 };
 

@@ -11,6 +11,8 @@
 #include "demogen/universe.h"
 #include "fuzz/harness.h"
 #include "fuzz/targets.h"
+#include "universe/game_files.h"
+#include "universe/game_json.h"
 
 namespace fs = std::filesystem;
 using fuzz::Bytes;
@@ -101,7 +103,12 @@ int main(int argc, char** argv) {
         for (const char* e : {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg"})
             game[e] = fuzz::read_bytes(fuzz::part(e));
         const Bytes gamename = fuzz::read_bytes("Gamename");
+        universe::GameFiles files;
+        std::string why;
+        ok = ok && universe::read_game_files(fuzz::kGame, files, why);
+        const std::string doc = universe::export_json(files);
         fs::current_path(old);
+        ok = ok && write_seed(out, "json", "demo" + std::to_string(seed), Bytes(doc.begin(), doc.end()));
         auto file = [&](const char* ext) { return game[ext]; };
         const std::string id = "demo" + std::to_string(seed);
         ok = ok && write_seed(out, "sector", id, file(".sec")) && write_seed(out, "port", id, file(".prt")) &&

@@ -45,20 +45,6 @@ void delete_box(int Color) {
     pc::settextstyle(0, 0, 1);
 }
 
-// The entry the player chose, k of the list shown (Shown), in the index as it
-// stands now (Des, Len): the same slot while it holds the same description,
-// else the one slot that does; -1 when there is none or more than one.
-int same_entry(const Slots& Shown, int k, const Slots& Des, int Len) {
-    if (k < Len && std::strcmp(Des[k], Shown[k]) == 0) return k;
-    int found = -1;
-    for (int i = 0; i < Len; ++i) {
-        if (std::strcmp(Des[i], Shown[k]) != 0) continue;
-        if (found >= 0) return -1;
-        found = i;
-    }
-    return found;
-}
-
 // Deletes the chosen entry under the lock, against the index as it stands
 // now; 0, or the reason it was not deleted.
 int delete_chosen(const Slots& Shown, int k) {
@@ -70,9 +56,11 @@ int delete_chosen(const Slots& Shown, int k) {
     const int Len = read_index(Des, &whole);
     if (Len < 0) return kNoIndex;
     if (!whole) return kDamaged;
-    const int d = same_entry(Shown, k, Des, Len);
+    // The entry the player chose, in the index as it stands now.
+    const int d = find_entry(Des, Len, k, Shown[k]);
     if (d < 0) return kChanged;
     if (!delete_map(Des, Len, d)) return errno != 0 ? errno : EIO;
+    maps_changed(MapsChange::Deleted, d);
     // The map on the screen keeps its record, which may have moved up; a
     // deleted one is never offered for replacing.
     if (Map_Slot == d)

@@ -43,16 +43,20 @@ int read_index(Slots& Des, bool* whole) {
     return Len;
 }
 
-int current_slot(const Slots& Des, int Len) {
-    if (Map_Slot == -2 || Map_Name[0] == '\0') return -1;
-    if (Map_Slot >= 0 && Map_Slot < Len && std::strcmp(Des[Map_Slot], Map_Name) == 0) return Map_Slot;
+int find_entry(const Slots& Des, int Len, int hint, const char* text) {
+    if (hint >= 0 && hint < Len && std::strcmp(Des[hint], text) == 0) return hint;
     int found = -1;
     for (int i = 0; i < Len; ++i) {
-        if (std::strcmp(Des[i], Map_Name) != 0) continue;
-        if (found >= 0) return -1;  // two maps of that name: neither is surely ours
+        if (std::strcmp(Des[i], text) != 0) continue;
+        if (found >= 0) return -1;  // two of that text: neither is surely the one
         found = i;
     }
     return found;
+}
+
+int current_slot(const Slots& Des, int Len) {
+    if (Map_Slot == -2 || Map_Name[0] == '\0') return -1;
+    return find_entry(Des, Len, Map_Slot, Map_Name);
 }
 
 namespace {
@@ -255,6 +259,16 @@ bool delete_map(const Slots& Des, int Len, int k) {
     const Bytes bytes = encode_journal(J);
     if (!pc::dos_write_whole(name, bytes.data(), bytes.size())) return false;
     return finish_delete();
+}
+
+namespace {
+MapsWatch maps_watch = nullptr;
+}  // namespace
+
+void set_maps_watch(MapsWatch watch) { maps_watch = watch; }
+
+void maps_changed(MapsChange change, int slot) {
+    if (maps_watch) maps_watch(change, slot);
 }
 
 void encode_grid(uint8_t out[kMapFileBytes]) {

@@ -32,6 +32,9 @@ bool append_index(const char* Des);
 // Makes the index hold exactly the first n slots.
 bool write_index(const Slots& Des, int n);
 
+// The entry of that text among the Len listed: slot hint while it holds
+// the text, else the one slot that does; -1 when none or more than one do.
+int find_entry(const Slots& Des, int Len, int hint, const char* text);
 // The slot of the map on the screen (Map_Name) among the Len listed: the
 // slot it was loaded from or saved to while that slot still holds its
 // description, else the one slot whose description is Map_Name's whole text;
@@ -62,6 +65,13 @@ bool delete_map(const Slots& Des, int Len, int k);
 // calls it first, with the lock held. False, with errno, when one is left
 // that cannot be completed now.
 bool finish_delete();
+
+// Fuzzers and tests: told after each change of the maps that went through,
+// with the lock still held: map slot added, written over, or deleted.
+enum class MapsChange { Added, Replaced, Deleted };
+using MapsWatch = void (*)(MapsChange change, int slot);
+void set_maps_watch(MapsWatch watch);  // nullptr: none
+void maps_changed(MapsChange change, int slot);
 
 // The grid as a map file holds it, and back. Only the first n bytes of a
 // file are laid over the grid: a short file changes the leading cells only.

@@ -61,6 +61,7 @@ int write_choice(const SaveChoice& c) {
     }
     Map_Slot = int16_t(slot);
     pc::host_notice(std::string("map saved to ") + Name);
+    maps_changed(c.Slot < 0 ? MapsChange::Added : MapsChange::Replaced, slot);
     return 0;
 }
 

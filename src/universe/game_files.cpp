@@ -36,7 +36,7 @@ bool read_game_files(const std::string& name, GameFiles& out, std::string& why) 
     for (int i = 0; i < 4; ++i) {
         std::optional<Bytes> b = read_whole(name + kGameExts[i]);
         if (!b) {
-            why = name + kGameExts[i] + ": missing";
+            why = name + kGameExts[i] + ": no such file";
             return false;
         }
         *required[i] = std::move(*b);

@@ -21,7 +21,7 @@ struct GameFiles {
 // The extensions of a game's files, the four it needs first.
 inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
 
-// Reads the game's files; false, with "NAME.sec: missing" or the like in
+// Reads the game's files; false, with "NAME.sec: no such file" or the like in
 // why, when the name is refused or one of the four it needs is not there.
 bool read_game_files(const std::string& name, GameFiles& out, std::string& why);
 

@@ -232,9 +232,11 @@ const char* kind(const Json& v) {
 
 void only(const Json& obj, const std::string& path, std::initializer_list<const char*> keys) {
     if (!obj.is_object()) refuse(path, std::string("is ") + kind(obj) + ", not an object");
-    for (const auto& [key, value] : obj.items())
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::none_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }))
             refuse(at(path, key.c_str()), "no such field here");
+    }
 }
 
 const Json* optional(const Json& obj, const char* key) {

@@ -860,7 +860,8 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         bool locked = false;       // another program holds the lock, from lock_at on
         bool disk_full = false;
         const char* folder = nullptr;
-        uint64_t lock_at = 0;
+        uint64_t lock_at = 0;      // also when index_later is written
+        std::vector<std::string> index_later = {};  // another program's index
     };
     const Case cases[] = {
         {"ten maps already", 's', ten_entries(), "", "Map not saved: ten maps already"},
@@ -874,6 +875,8 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
          "Map not deleted: another navik is using the maps", 0, true, false, nullptr, 125},
         {"delete, a full disk", 'd', {"a", "b"}, "", "Map not deleted: disk full", 0, false, true},
         {"delete, a damaged index", 'd', {"a", "b"}, "", "Map not deleted: the map index is damaged", 10},
+        {"delete, another program changed the list after it was shown", 'd', {"a", "b"}, "",
+         "Map not deleted: the list of maps has changed", 0, false, false, nullptr, 125, {"a", "c"}},
         {"load, another program has the maps", 'l', {"a", "b"}, "",
          "Maps not listed: another navik is using the maps", 0, true},
     };
@@ -894,6 +897,10 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         };
         if (c.locked && c.lock_at == 0) lock();
         if (c.locked && c.lock_at > 0) s.machine.at(c.lock_at, lock);
+        if (!c.index_later.empty()) {
+            index = index_bytes(c.index_later);
+            s.machine.at(c.lock_at, [&] { fixture::write_file("tst.Map", index); });
+        }
         if (c.command == 'd') keys(s, 100, {kDown, kd, kEnter, ky});
         else if (c.command == 'l') keys(s, 100, {kEnter});
         else s.machine.type(100, c.typed);

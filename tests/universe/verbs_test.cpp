@@ -120,6 +120,27 @@ TEST(QueryData, BadCommandLinesAreRefusedWithTheirUsage) {
     EXPECT_EQ(files_here(), before);
 }
 
+TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
+    fixture::TempDir dir;
+    demogen("demo", "4");
+    std::filesystem::remove("demo.plt");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"export", "--game", "nope"}, "navik-query: nope.not: no such file\n"},
+        {{"export"}, "navik-query: demo.plt: no such file\n"},
+        {{"picture", "--game", "nope"}, "navik-query: nope.sec: no such file\n"},
+        {{"import", "missing.json", "--game", "x"}, "navik-query: missing.json: cannot read it\n"},
+    };
+    for (const Case& c : cases) {
+        const child::Result r = query(c.args);
+        EXPECT_EQ(r.status, 1) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "") << c.err;
+    }
+}
+
 TEST(QueryData, PictureWritesTheFormatItsFileNameSays) {
     fixture::TempDir dir;
     demogen("demo", "3");

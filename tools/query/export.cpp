@@ -13,7 +13,8 @@ int export_game(const std::vector<std::string>& words) {
     if (!split("export", words, {{"--game", true}, {"--out", true}}, w)) return 2;
     if (!w.plain.empty()) return usage_error("export", "takes no other words: " + w.plain[0]);
     Game game;
-    if (int s = game.open(w, {}); s >= 0) return s;
+    // The four files every game has, opened first for the verbs' one-line reasons.
+    if (int s = game.open(w, {"not", "prt", "sec", "plt"}); s >= 0) return s;
     universe::GameFiles files;
     std::string why;
     if (!universe::read_game_files(game.name(), files, why)) {
