@@ -1,7 +1,7 @@
 // Speed of the machine side: the seek-and-read pairs of a map redraw on a
-// game file, outside and inside a read pass, a scripted run that reads a long burst of typed keys, and a
-// child asking for a line while mouse events are queued before it;
-// each beside its floor.
+// game file, outside and inside a read pass; a scripted run that reads a
+// long burst of typed keys; and a child asking for a line while mouse
+// events are queued before it; each beside its floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,109 +36,102 @@ std::vector<uint8_t> record_bytes() {
 
 long offset(int i) { return static_cast<long>((i * 337) % 1000 + 1) * kRec; }
 
-void write_records(const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen("BENCH.SEC", "wb");
-    if (!f) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+// The records in a game file of a folder of its own.
+struct RecordFile {
+    bench::BenchDir dir;
+    const std::vector<uint8_t> bytes = record_bytes();
+    RecordFile() {
+        FILE* f = std::fopen("BENCH.SEC", "wb");
+        if (!f) std::abort();
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    // The hash every run must give.
+    uint64_t want() const {
+        uint64_t h = 1469598103934665603ull;
+        for (int i = 0; i < 3000; ++i) h = bench::fnv1a(&bytes[size_t(offset(i))], 2, h);
+        return h;
+    }
+};
+
+// A hash of the 3000 records that get(i, rec) reads into rec.
+template <class Get>
+uint64_t hash_pairs(Get get) {
+    uint8_t rec[kRec];
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < 3000; ++i) {
+        get(i, rec);
+        h = bench::fnv1a(rec, 2, h);
+    }
+    return h;
 }
 
-uint64_t hash_of_reads(const std::vector<uint8_t>& bytes) {
-    uint64_t want = 1469598103934665603ull;
-    for (int i = 0; i < 3000; ++i) want = bench::fnv1a(&bytes[size_t(offset(i))], 2, want);
-    return want;
+void seek_read(pc::DosFile* d, int i, uint8_t* rec) {
+    pc::dos_fseek(d, offset(i), 0);
+    pc::dos_fread(rec, kRec, 1, d);
 }
 
 // About as many pairs as a full redraw of a crowded map did before it kept
 // what it read, each reading what the disk holds then (the file found by its
 // name again, then its record); the result is a hash of every record read.
 void BM_SeekRead(benchmark::State& state) {
-    bench::BenchDir dir;
-    const std::vector<uint8_t> bytes = record_bytes();
-    write_records(bytes);
+    const RecordFile file;
     pc::DosFile* d = pc::dos_fopen("bench.sec", "rb");
     if (!d) return state.SkipWithError("no file");
-    uint8_t rec[kRec];
     uint64_t h = 0;
-    for (auto _ : state) {
-        h = 1469598103934665603ull;
-        for (int i = 0; i < 3000; ++i) {
-            pc::dos_fseek(d, offset(i), 0);
-            pc::dos_fread(rec, kRec, 1, d);
-            h = bench::fnv1a(rec, 2, h);
-        }
-    }
+    for (auto _ : state) h = hash_pairs([&](int i, uint8_t* rec) { seek_read(d, i, rec); });
     pc::dos_fclose(d);
-    if (h != hash_of_reads(bytes)) state.SkipWithError("the reads gave other bytes");
+    if (h != file.want()) state.SkipWithError("the reads gave other bytes");
 }
 BENCHMARK(BM_SeekRead);
 
 // The floor: one pread of each record from a file kept open.
 void BM_SeekReadFloor(benchmark::State& state) {
-    bench::BenchDir dir;
-    const std::vector<uint8_t> bytes = record_bytes();
-    write_records(bytes);
+    const RecordFile file;
     const int fd = ::open("BENCH.SEC", O_RDONLY);
     if (fd < 0) return state.SkipWithError("no file");
-    uint8_t rec[kRec];
     uint64_t h = 0;
-    for (auto _ : state) {
-        h = 1469598103934665603ull;
-        for (int i = 0; i < 3000; ++i) {
+    for (auto _ : state)
+        h = hash_pairs([&](int i, uint8_t* rec) {
             if (::pread(fd, rec, kRec, offset(i)) != kRec) std::abort();
-            h = bench::fnv1a(rec, 2, h);
-        }
-    }
+        });
     ::close(fd);
-    if (h != hash_of_reads(bytes)) state.SkipWithError("the reads gave other bytes");
+    if (h != file.want()) state.SkipWithError("the reads gave other bytes");
 }
 BENCHMARK(BM_SeekReadFloor);
 
 // The same pairs in a read pass, as a redraw makes them: each block of the
 // file read once.
 void BM_SeekReadInPass(benchmark::State& state) {
-    bench::BenchDir dir;
-    const std::vector<uint8_t> bytes = record_bytes();
-    write_records(bytes);
+    const RecordFile file;
     pc::DosFile* d = pc::dos_fopen("bench.sec", "rb");
     if (!d) return state.SkipWithError("no file");
-    uint8_t rec[kRec];
     uint64_t h = 0;
     for (auto _ : state) {
         const pc::dos_read_pass pass;
-        h = 1469598103934665603ull;
-        for (int i = 0; i < 3000; ++i) {
-            pc::dos_fseek(d, offset(i), 0);
-            pc::dos_fread(rec, kRec, 1, d);
-            h = bench::fnv1a(rec, 2, h);
-        }
+        h = hash_pairs([&](int i, uint8_t* rec) { seek_read(d, i, rec); });
     }
     pc::dos_fclose(d);
-    if (h != hash_of_reads(bytes)) state.SkipWithError("the reads gave other bytes");
+    if (h != file.want()) state.SkipWithError("the reads gave other bytes");
 }
 BENCHMARK(BM_SeekReadInPass);
 
 // Its floor: the file read whole once, the records copied out of memory.
 void BM_SeekReadInPassFloor(benchmark::State& state) {
-    bench::BenchDir dir;
-    const std::vector<uint8_t> bytes = record_bytes();
-    write_records(bytes);
+    const RecordFile file;
     const int fd = ::open("BENCH.SEC", O_RDONLY);
     if (fd < 0) return state.SkipWithError("no file");
-    std::vector<uint8_t> whole(bytes.size());
-    uint8_t rec[kRec];
+    std::vector<uint8_t> whole(file.bytes.size());
     uint64_t h = 0;
     for (auto _ : state) {
         if (::pread(fd, whole.data(), whole.size(), 0) != static_cast<ssize_t>(whole.size())) std::abort();
-        h = 1469598103934665603ull;
-        for (int i = 0; i < 3000; ++i) {
+        h = hash_pairs([&](int i, uint8_t* rec) {
             std::memcpy(rec, &whole[size_t(offset(i))], kRec);
             benchmark::DoNotOptimize(rec);
-            h = bench::fnv1a(rec, 2, h);
-        }
+        });
     }
     ::close(fd);
-    if (h != hash_of_reads(bytes)) state.SkipWithError("the reads gave other bytes");
+    if (h != file.want()) state.SkipWithError("the reads gave other bytes");
 }
 BENCHMARK(BM_SeekReadInPassFloor);
 

@@ -99,11 +99,14 @@ TEST(MapRun, ASelectionShowsTheGameFilesAsTheyAreThen) {
         int sector;                    // 13 or 777: the cell looked at
         int color;                     // its label's colour: 15 known, 12 unknown
         std::string note;              // the note line of 12
+        std::string port = "Alpha";    // the name of 12's port on its information line
     };
     const auto sec_file = [](const std::vector<int>& warps_of_777) {
         fixture::Game g;
         g.sector(10, {12, 15});
-        g.sector(12, {10, 13, 777}).notes = {1};
+        auto& twelve = g.sector(12, {10, 13, 777});
+        twelve.notes = {1};
+        twelve.port = g.add_port(2, 0, "Alpha");
         g.sector(13, {12});
         g.sector(15, {10});
         if (!warps_of_777.empty()) g.sector(777, warps_of_777);
@@ -136,6 +139,14 @@ TEST(MapRun, ASelectionShowsTheGameFilesAsTheyAreThen) {
              write_at("tst.not", game::note_offset(1), std::vector<uint8_t>(text.begin(), text.end()));
          },
          777, 12, "new note"},
+        {"the port's record rewritten in place", 1001,
+         [] {
+             game::port p{2, 0, "Omega"};
+             std::vector<uint8_t> b(game::kPortBytes);
+             game::encode_port(p, b.data());
+             write_at("tst.prt", game::port_offset(1), b);
+         },
+         777, 12, "old note", "Omega"},
         {"the sector file cut short before sector 13", 1001,
          [] { std::filesystem::resize_file("tst.sec", game::sector_offset(13)); }, 13, 12, "old note"},
         {"the sector file removed", 1001, [] { std::filesystem::remove("tst.sec"); }, 13, 12, "old note"},
@@ -187,6 +198,8 @@ TEST(MapRun, ASelectionShowsTheGameFilesAsTheyAreThen) {
         if (c.sector == 13) EXPECT_EQ(label_color(after, 8, 7, 13), c.color);
         else EXPECT_EQ(label_color(after, 7, 9, 777), c.color);
         EXPECT_EQ(text(after, 0, 320, 20, 14), c.note);
+        const std::string info = text(after, 0, 300, 80, 14);
+        EXPECT_NE(info.find("Port : " + c.port + " "), std::string::npos) << info;
     }
 }
 

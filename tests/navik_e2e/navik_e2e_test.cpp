@@ -98,13 +98,29 @@ std::string no_window(const xvfb::Server& x, pid_t navik, int status) {
     return out.str();
 }
 
-// navik in a window of its own on a private X server, started in folder
-// with its game folder game_dir on the command line; win names the window.
+// A navik in a window of its own on a private X server; it is stopped at
+// the end unless it ended.
+struct Windowed {
+    std::unique_ptr<xvfb::Server> server;
+    pid_t pid = -1;
+    std::string win;  // its window
+    ~Windowed() { xvfb::stop(pid); }
+    // Waits up to ms for navik to end; its status, -1 while it runs.
+    int wait_end(int ms) {
+        const int status = xvfb::wait_exit(pid, ms);
+        if (status >= 0) pid = -1;
+        return status;
+    }
+};
+
+// Starts navik in folder with its game folder game_dir on the command line.
 // A navik still waiting for its window is started once more, on a fresh
 // server, and what the first one did is told; one that ended, or a second
 // that shows nothing either, fails the test.
-void start_navik(const std::string& game_dir, const std::string& folder, std::unique_ptr<xvfb::Server>& server,
-                 pid_t& navik, std::string& win) {
+void start_navik(const std::string& game_dir, const std::string& folder, Windowed& w) {
+    std::unique_ptr<xvfb::Server>& server = w.server;
+    pid_t& navik = w.pid;
+    std::string& win = w.win;
     const char* bin = std::getenv("NAVIK_BIN");
     ASSERT_NE(bin, nullptr);
     const std::string lsan = child::lsan_ignoring_desktop_bus(game_dir);
@@ -158,11 +174,6 @@ void click_cell(const xvfb::Server& x, const std::string& win, int X, int Y) {
     x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
 }
 
-struct Stop {
-    pid_t& pid;
-    ~Stop() { xvfb::stop(pid); }
-};
-
 TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
     const std::string missing = xvfb::missing_tools();
     ASSERT_EQ(missing, "") << "scripts/deps installs what the window tests run";
@@ -184,13 +195,11 @@ TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
     const std::string elsewhere = dir.path() + "/elsewhere";
     std::filesystem::create_directory(elsewhere);
 
-    std::unique_ptr<xvfb::Server> server;
-    pid_t navik = -1;
-    Stop stop{navik};
-    std::string win;
-    start_navik(dir.path(), elsewhere, server, navik, win);
+    Windowed navik;
+    start_navik(dir.path(), elsewhere, navik);
     if (HasFatalFailure()) return;
-    const xvfb::Server& x = *server;
+    const std::string& win = navik.win;
+    const xvfb::Server& x = *navik.server;
     x.run({"xdotool", "windowfocus", "--sync", win});
 
     // After the credits, the game list; game 1 is ours.
@@ -239,9 +248,7 @@ TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
 
     // The letter key of EXIT ends navik with status 0.
     x.run({"xdotool", "key", "x"});
-    const int status = xvfb::wait_exit(navik, 10000);
-    EXPECT_EQ(status, 0);
-    if (status >= 0) stop.pid = -1;
+    EXPECT_EQ(navik.wait_end(10000), 0);
     // The game chosen in the list is left in Gamename.
     auto name = fixture::read_file("Gamename");
     ASSERT_GE(name.size(), 4u);
@@ -264,13 +271,11 @@ TEST(NavikWindow, ASectorRecordedWhileTheMapIsShownIsKnownWhenPlaced) {
     g.sector(40, {12});
     g.write();
 
-    std::unique_ptr<xvfb::Server> server;
-    pid_t navik = -1;
-    Stop stop{navik};
-    std::string win;
-    start_navik(dir.path(), dir.path(), server, navik, win);
+    Windowed navik;
+    start_navik(dir.path(), dir.path(), navik);
     if (HasFatalFailure()) return;
-    const xvfb::Server& x = *server;
+    const std::string& win = navik.win;
+    const xvfb::Server& x = *navik.server;
     x.run({"xdotool", "windowfocus", "--sync", win});
     ASSERT_TRUE(choose_first_game(x, win));
     x.run({"xdotool", "mousemove", "--window", win, "630", "345"});
@@ -297,9 +302,7 @@ TEST(NavikWindow, ASectorRecordedWhileTheMapIsShownIsKnownWhenPlaced) {
     EXPECT_EQ(label_color(pic, 7, 9, "30"), 15);
 
     x.run({"xdotool", "key", "x"});
-    const int status = xvfb::wait_exit(navik, 10000);
-    EXPECT_EQ(status, 0);
-    if (status >= 0) stop.pid = -1;
+    EXPECT_EQ(navik.wait_end(10000), 0);
 }
 
 }  // namespace

@@ -149,6 +149,11 @@ TEST_F(Files, ReadOnlyFileReadsWhatItsNameHoldsAtEachRead) {
          "up"},
         {"the file cut short", [] { std::filesystem::resize_file("g.sec", 4); }, "0123"},
         {"the file removed", [] { std::filesystem::remove("g.sec"); }, ""},
+        {"a fifo put at the name", [] {
+             std::filesystem::remove("g.sec");
+             ASSERT_EQ(::mkfifo("g.sec", 0600), 0);
+         },
+         ""},
         {"the file removed and made again",
          [] {
              std::filesystem::remove("g.sec");

@@ -57,6 +57,10 @@ const KeyCase kCases[] = {
     {SDL_SCANCODE_RETURN, kNone, 0x1C0D},
     {SDL_SCANCODE_KP_ENTER, kNum, 0x1C0D},
     {SDL_SCANCODE_RETURN, kCtrl, 0x1C0A},
+    // Ctrl+Break gives Ctrl+C's code, which ends a line input; Pause alone nothing.
+    {SDL_SCANCODE_PAUSE, kCtrl, 0x2E03},
+    {SDL_SCANCODE_CANCEL, kCtrl, 0x2E03},
+    {SDL_SCANCODE_PAUSE, kNone, 0},
     {SDL_SCANCODE_BACKSPACE, kNone, 0x0E08},
     {SDL_SCANCODE_ESCAPE, kNone, 0x011B},
     {SDL_SCANCODE_TAB, kNone, 0x0F09},

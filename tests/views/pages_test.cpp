@@ -113,17 +113,27 @@ TEST(ShipView, WithoutFilesTheScreenStaysAndEachPageWaits1000msThenAClickOrKey) 
         const char* what;
         bool mouse;
         long long returns_at;
+        bool taps = false;  // press and release at once, held 100 ms by the driver
     };
     // With a mouse: clicks at 500 and 1700 fall in the pauses after a page
     // and end none; those at 1200, 2500 and 3800 end the three pages.
-    const Case cases[] = {{"keyboard", false, 3000}, {"mouse", true, 3800 + long(pc::script::kClickMs)}};
+    const Case cases[] = {{"keyboard", false, 3000},
+                          {"mouse", true, 3800 + long(pc::script::kClickMs)},
+                          {"mouse, taps", true, 3800 + 100, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Session s(uitest::small_game(), c.mouse);
         draw_mark();
         navik::sc(9);
         if (c.mouse) {
-            for (int t : {500, 1200, 1700, 2500, 3800}) s.machine.click(t, 100, 100);
+            for (int t : {500, 1200, 1700, 2500, 3800}) {
+                if (c.taps) {
+                    s.machine.mouse(uint64_t(t), 100, 100, 1);
+                    s.machine.mouse(uint64_t(t), 100, 100, 0);
+                } else {
+                    s.machine.click(t, 100, 100);
+                }
+            }
             s.machine.type(0, "abcd");  // keys are not read with a mouse
         } else {
             s.machine.type(0, "abcd");
