@@ -407,7 +407,7 @@ class PageTest(unittest.TestCase):
         for name, data in saved.items():
             self.assertEqual(page.folder_file(name), data, name)
 
-    def test_opened_files_become_a_game_in_the_chooser(self):
+    def test_opened_files_become_a_game_in_the_chooser_and_are_kept(self):
         # A player's files, their names in upper case, opened during the credits.
         mine = self.folder('mine')
         demogen(mine, 'other', 2)
@@ -424,11 +424,19 @@ class PageTest(unittest.TestCase):
         picker = page.driver.find_element(By.ID, 'picker')
         picker.send_keys('\n'.join(sorted(os.path.join(mine, n) for n in os.listdir(mine))))
         deadline = time.time() + 10
-        while page.folder_file('OTHER.NOT') is None and time.time() < deadline:
+        while any(page.folder_file(n) is None for n in os.listdir(mine)) and time.time() < deadline:
             time.sleep(0.1)
-        for n in os.listdir(mine):
-            self.assertEqual(page.folder_file(n), open(os.path.join(mine, n), 'rb').read(), n)
+
+        def all_there():
+            for n in os.listdir(mine):
+                with open(os.path.join(mine, n), 'rb') as f:
+                    self.assertEqual(page.folder_file(n), f.read(), n)
+        all_there()
         page.wait_for_picture(os.path.join(shots, 'chooser.png'), os.path.join(self.temp, 'differing'))
+        # Kept in the browser as they came.
+        page.wait_synced()
+        page.open(reload=True)
+        all_there()
 
 
 def main():
