@@ -17,6 +17,12 @@ const uint8_t* getvect_0x33();
 
 enum class MouseInstall { None, IretOnly, Driver };
 
+// The NAVIK_MOUSE setting as an installation: 0 (or less) none, 1 a vector
+// at a bare return, anything else a driver.
+constexpr MouseInstall mouse_install_for(int setting) {
+    return setting <= 0 ? MouseInstall::None : setting == 1 ? MouseInstall::IretOnly : MouseInstall::Driver;
+}
+
 // Machine side.
 void mouse_hw_install(MouseInstall how);
 MouseInstall mouse_hw_installed();

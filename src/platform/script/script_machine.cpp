@@ -518,9 +518,7 @@ RunResult run_scripted(int (*entry)(), const RunOptions& options) {
     Backend* previous = &backend();
     MouseInstall previous_mouse = mouse_hw_installed();
     set_backend(&machine);
-    MouseInstall how = options.mouse <= 0 ? MouseInstall::None
-                       : options.mouse == 1 ? MouseInstall::IretOnly
-                                            : MouseInstall::Driver;
+    const MouseInstall how = mouse_install_for(options.mouse);
     reset_machine();
     mouse_hw_install(how);
     set_fixed_time(options.start_time);

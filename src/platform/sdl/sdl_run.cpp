@@ -458,14 +458,6 @@ struct BackendGuard {
     ~BackendGuard() { set_backend(nullptr); }
 };
 
-MouseInstall install_mode(int setting) {
-    switch (setting) {
-    case 0: return MouseInstall::None;
-    case 1: return MouseInstall::IretOnly;
-    default: return MouseInstall::Driver;
-    }
-}
-
 int cannot_open(const char* title, const char* why) {
     std::fprintf(stderr, "%s: cannot open a window: %s\n", title, why);
     return 1;
@@ -507,7 +499,7 @@ std::string choose_video_driver(std::string& where) {
 int run_in_window(const char* title, int (*entry)()) {
     settings_load_from_env();
     const Settings& s = settings();
-    mouse_hw_install(install_mode(s.mouse));
+    mouse_hw_install(mouse_install_for(s.mouse));
 
     // A 640 x 350 picture shown at most once a frame needs no GPU: it is
     // drawn into the window's own pixels, which keeps the process small and

@@ -184,19 +184,11 @@ private:
 
 PageBackend* page = nullptr;
 
-MouseInstall install_mode(int setting) {
-    switch (setting) {
-    case 0: return MouseInstall::None;
-    case 1: return MouseInstall::IretOnly;
-    default: return MouseInstall::Driver;
-    }
-}
-
 }  // namespace
 
 int run_in_page(int (*entry)()) {
     const Settings& s = settings();
-    mouse_hw_install(install_mode(s.mouse));
+    mouse_hw_install(mouse_install_for(s.mouse));
     PageBackend backend;
     page = &backend;
     set_backend(&backend);
