@@ -12,6 +12,8 @@ namespace {
 MouseInstall installed = MouseInstall::Driver;
 int mx = 0, my = 0, mbuttons = 0;  // mbuttons: as the hardware has them
 int unread_presses = 0;  // buttons pressed since the last read
+int hide_count = 1;      // the pointer shows only at 0
+bool was_reset = false;  // a program must reset the driver before it shows
 
 // A hand's click keeps the button down for a while, and the program's
 // waits count on that: a loop that reads the position and then the buttons
@@ -30,8 +32,6 @@ void let_go_held_back() {
     for (int b = 0; b < 3; ++b)
         if ((held_back & (1 << b)) && now - pressed_at[b] >= kShortestPressMs) held_back &= ~(1 << b);
 }
-int hide_count = 1;      // the pointer shows only at 0
-bool was_reset = false;  // a program must reset the driver before it shows
 
 // What the vector of 0x33 points at: an iret, or the driver's first byte.
 const uint8_t iret_byte = 0xCF;

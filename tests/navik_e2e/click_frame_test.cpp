@@ -1,9 +1,10 @@
 // navik's map in a real window, its frames seen as the server's damage
 // reports on the window: once a click's button comes up, navik shows the
-// finished selection by itself, with no further input; the path's animation
-// runs to its end and leaves its last step named. The times (release to
-// last frame, the path's steps) and the cost of the animation are printed
-// for the benchmarks' report (scripts/bench), never judged here.
+// finished selection by itself, with no further input; the notes scroll;
+// the path's animation runs to its end and leaves its last step named. The
+// times (release to last frame, between scrolls, the path's steps) and the
+// cost of the animation are printed for the benchmarks' report
+// (scripts/bench), never judged here.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -65,6 +66,24 @@ public:
     void button(bool down) {
         XTestFakeButtonEvent(dpy_, 1, down ? True : False, 0);
         XSync(dpy_, False);
+    }
+
+    // The time of the next damage report, up to timeout_ms; false if none came.
+    bool next_frame(int timeout_ms, Clock::time_point& at) {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            while (XPending(dpy_)) {
+                XEvent ev;
+                XNextEvent(dpy_, &ev);
+                if (ev.type != damage_event_ + XDamageNotify) continue;
+                at = Clock::now();
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+            poll(&p, 1, int(left));
+        }
     }
 
     struct Frames {
@@ -134,6 +153,9 @@ protected:
         auto& home = g.sector(100, {12, 15, 30});
         home.port = g.add_port(2, 0, "Alpha");
         home.area = "Home";
+        // More notes than the three lines hold: they scroll a line every 3 s.
+        home.notes = {1, 2, 3, 4, 5};
+        for (int n = 1; n <= 5; ++n) g.notes[n] = "note " + std::to_string(n);
         g.sector(12, {100, 40});
         g.sector(15, {100});
         g.sector(30, {100});
@@ -210,7 +232,7 @@ TEST_F(ClickedMap, AClickedCellIsShownFinishedWithNoFurtherInput) {
     EXPECT_GT(f.count, 0) << "no frame after the release";
     const std::vector<int> pic = x().capture(win_, W, H);
     EXPECT_EQ(line_at(pic, 300, 14), "Sector : 100  Home   Port : Alpha   Class : 2");
-    EXPECT_EQ(line_at(pic, 310, 14), "Warps to 12, 15, 30      Notes 0");
+    EXPECT_EQ(line_at(pic, 310, 14), "Warps to 12, 15, 30      Notes 5");
     EXPECT_EQ(xvfb::read_text(pic, W, H, 32 * 8 + 5 + 16, 20 * 7, 2, 15, 8, 7), "15");
     std::printf("click: %d frames after the release, the last %.1f ms after it\n", f.count, f.last_ms);
     RecordProperty("release_to_last_frame_ms", std::to_string(f.last_ms));
@@ -232,6 +254,23 @@ TEST_F(ClickedMap, ThePathRunsToItsLastStepWithNoFurtherInput) {
     std::printf("path: 9 steps in %.0f ms, %.0f ms a step; %d frames; %.0f wake-ups/s, %.2f %% of a core\n",
                 f.last_ms, f.last_ms / 9, f.count, double(after.switches - before.switches) / s,
                 100.0 * double(after.ticks - before.ticks) / double(sysconf(_SC_CLK_TCK)) / s);
+}
+
+// Sector 100's five notes scroll a line at a time while the map waits; the
+// time between scrolls is printed.
+TEST_F(ClickedMap, TheNotesScrollWithNoFurtherInput) {
+    click_100();
+    EXPECT_EQ(line_at(x().capture(win_, W, H), 320, 14), "note 1");
+    Clock::time_point first{}, at{};
+    constexpr int kScrolls = 3;
+    for (int i = 0; i < kScrolls; ++i) {
+        ASSERT_TRUE(watch_->next_frame(10000, at)) << "the notes did not scroll";
+        if (i == 0) first = at;
+        watch_->frames_until_quiet(at, 300);
+    }
+    EXPECT_EQ(line_at(x().capture(win_, W, H), 320, 14), "note 4");
+    std::printf("notes: a line every %.0f ms\n",
+                std::chrono::duration<double, std::milli>(at - first).count() / (kScrolls - 1));
 }
 
 }  // namespace

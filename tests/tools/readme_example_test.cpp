@@ -165,6 +165,12 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
         {"scripts/demo", "by hand, from a fresh Debian 12 system (the README gives the time); it installs "
                          "packages and opens a window", 0, nullptr},
         {"scripts/test", "CI runs it (.ci/run)", 0, nullptr},
+        {"scripts/web", "it serves until stopped; scripts/test builds the page as it does and the page "
+                        "tests serve that folder", 0, nullptr},
+        {"scripts/web --port 8080", "as scripts/web, on another port", 0, nullptr},
+        {"scripts/web --build-only", "scripts/test runs it before the page tests", 0, nullptr},
+        {"bench/page_bench.py --web build/web-cmake --bin build/release/bin",
+         "a measurement, not a test; scripts/test builds the page it measures", 0, nullptr},
         {"build/release/bin/navik demo", nullptr, 1, no_window},
         {"cd demo && ../build/release/bin/navik", nullptr, 1, no_window},
         {"(cd build/release && cpack -G DEB)", "Package.HoldsTheProgramsPagesAndMenuEntry makes the package so", 0,

@@ -110,7 +110,8 @@ void place_ports(Universe& u, Rng& r, int total, int known_percent) {
         PortData& p = u.ports[k];
         p.sector = chosen[k - 1];
         p.cls = r.range(1, 8);
-        p.name = cut(word(r, 2) + (r.chance(50) ? " Depot" : " Market"), 14);
+        const char* const kind = r.chance(50) ? " Depot" : " Market";
+        p.name = cut(word(r, 2) + kind, 14);
         u.sectors[p.sector].port = int(k);
     }
     // Special ports: one Stardock, two or three class 0 ports, some busts,
@@ -160,7 +161,10 @@ void place_planets(Universe& u, Rng& r, int total) {
         if (!u.sectors[s].known || u.sectors[s].planet != 0) continue;
         PlanetData p;
         p.sector = s;
-        p.name = cut(word(r, 2) + " " + (r.chance(50) ? "Prime" : "Minor"), 39);
+        // One draw after the other, in an order every compiler keeps (the
+        // operands of + may be evaluated in any order).
+        const char* const kind = r.chance(50) ? "Prime" : "Minor";
+        p.name = cut(word(r, 2) + " " + kind, 39);
         char line[80];
         std::snprintf(line, sizeof line, "Planet %s in sector %d", p.name.c_str(), s);
         p.lines.push_back(line);
@@ -169,7 +173,9 @@ void place_planets(Universe& u, Rng& r, int total) {
         p.lines.push_back(line);
         std::snprintf(line, sizeof line, "Colonists    : %d", r.range(0, 90) * 100);
         p.lines.push_back(line);
-        std::snprintf(line, sizeof line, "Ore / Food   : %d / %d units", r.range(0, 5000), r.range(0, 5000));
+        const int food = r.range(0, 5000);
+        const int ore = r.range(0, 5000);
+        std::snprintf(line, sizeof line, "Ore / Food   : %d / %d units", ore, food);
         p.lines.push_back(line);
         std::snprintf(line, sizeof line, "Defences     : %d drones", r.range(0, 40) * 25);
         p.lines.push_back(line);

@@ -14,3 +14,12 @@ target_link_options(navik-page PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
   --shell-file ${CMAKE_SOURCE_DIR}/tools/web/index.html
   --pre-js ${CMAKE_SOURCE_DIR}/tools/web/page.js)
+
+# The page's redraw benchmark (bench/page_bench.py runs it beside the desktop's).
+add_executable(navik-bench-page tools/web/bench_page.cpp)
+navik_warnings(navik-bench-page)
+target_include_directories(navik-bench-page PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(navik-bench-page PRIVATE navik_core)
+set_target_properties(navik-bench-page PROPERTIES
+  OUTPUT_NAME bench SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-page)
+target_link_options(navik-bench-page PRIVATE -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1)

@@ -60,7 +60,11 @@
     wake: null,
     frames: 0,
     synced: 0,
-    present: function (rgba, w, h, pointer) {
+    present: function (rgba, w, h, pointer, graphics) {
+      // When the frames came, for the page's benchmark.
+      navik.lastFrameAt = performance.now();
+      if (graphics && !navik.firstGraphicsAt) navik.firstGraphicsAt = navik.lastFrameAt;
+      if (!navik.firstFrameAt) navik.firstFrameAt = navik.lastFrameAt;
       if (!image || image.width !== w || image.height !== h) image = context.createImageData(w, h);
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
@@ -69,7 +73,9 @@
       navik.frames += 1;
     },
     tone: function (hz) { pitch = hz; applyTone(); },
-    filesChanged: changed
+    filesChanged: changed,
+    // True when every change of the folder is in IndexedDB.
+    kept: function () { return !timer && !syncing; }
   };
 
   // --- keys: characters as the player's layout types them, places as scan codes ---
@@ -193,10 +199,13 @@
   var select = document.getElementById('files');
   function listFiles() {
     if (!running && !FS.analyzePath(folder).exists) return;
-    var keep = select.value;
     var names = FS.readdir(folder).filter(function (n) {
       return n[0] !== '.' && FS.isFile(FS.stat(folder + '/' + n).mode);
     }).sort(function (a, b) { return a.toLowerCase() < b.toLowerCase() ? -1 : 1; });
+    var shown = Array.from(select.options).map(function (o) { return o.value; });
+    // The list the player is choosing from stays as it is unless it changed.
+    if (shown.join('/') === names.join('/')) return;
+    var keep = select.value;
     select.textContent = '';
     names.forEach(function (n) {
       var o = document.createElement('option');

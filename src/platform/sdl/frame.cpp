@@ -27,6 +27,16 @@ void Frame::take_surface(SDL_Surface* s) {
         first_row_[size_t(sy)] = std::min(first_row_[size_t(sy)], first_row_[size_t(sy) + 1]);
 }
 
+// A screen row K window pixels to each of its pixels: the usual window
+// sizes, without a column table.
+template <int K>
+void Frame::widen(const uint8_t* src, uint32_t* out) const {
+    for (int x = 0; x < kScreenW; ++x) {
+        const uint32_t v = palette_[src[x] & 15];
+        for (int k = 0; k < K; ++k) out[K * x + k] = v;
+    }
+}
+
 // Screen rows top to bottom into the window: each first window row of a
 // screen row through the palette in one pass, the rows repeating it copied.
 void Frame::draw_rows(int top, int bottom) {
@@ -39,7 +49,11 @@ void Frame::draw_rows(int top, int bottom) {
         if (y0 >= y1) continue;
         const uint8_t* src = render_row(sy, scratch, true);
         uint8_t* row = base + size_t(rect_.y + y0) * size_t(pitch) + size_t(rect_.x) * size_t(bpp);
-        if (bpp == 4) {
+        if (bpp == 4 && rect_.w == 2 * kScreenW) {
+            widen<2>(src, reinterpret_cast<uint32_t*>(row));
+        } else if (bpp == 4 && rect_.w == kScreenW) {
+            widen<1>(src, reinterpret_cast<uint32_t*>(row));
+        } else if (bpp == 4) {
             auto* out = reinterpret_cast<uint32_t*>(row);
             const int* sx = src_x_.data();
             for (int x = 0; x < rect_.w; ++x) out[x] = palette_[src[sx[x]] & 15];

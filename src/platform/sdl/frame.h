@@ -26,6 +26,8 @@ public:
 private:
     void take_surface(SDL_Surface* s);
     void draw_rows(int top, int bottom);
+    template <int K>
+    void widen(const uint8_t* src, uint32_t* out) const;
 
     SDL_Window* win_;
     bool aspect_4_3_;

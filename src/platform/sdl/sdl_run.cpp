@@ -412,7 +412,8 @@ private:
             cursor_set_ = true;
         }
         shown_pointer_ = pointer;
-        frame_out_.show(video_take_changed_rows(), whole);
+        // A frame that could not be drawn has used up its rows: the next one is whole.
+        if (!frame_out_.show(video_take_changed_rows(), whole)) force_ = true;
         pump_soon_ = true;
     }
 

@@ -24,8 +24,8 @@
 #include "platform/web/page_keys.h"
 
 // The page's side (tools/web/page.js): Module.navik holds its functions.
-EM_JS(void, page_present, (const uint8_t* rgba, int w, int h, int pointer), {
-    Module.navik.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, pointer != 0);
+EM_JS(void, page_present, (const uint8_t* rgba, int w, int h, int pointer, int graphics), {
+    Module.navik.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h, pointer != 0, graphics != 0);
 });
 EM_JS(void, page_tone, (unsigned hz), { Module.navik.tone(hz); });
 EM_JS(double, page_now, (), { return performance.now(); });
@@ -52,10 +52,12 @@ namespace pc::web {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
-// Waits this short are the program's polling loops; their time is owed and
-// slept in one piece once a frame is due, ended by input.
+// Waits this short are the program's polling loops (a thousand 1 ms waits a
+// second while a map sits idle); their time is owed and slept in one piece
+// once kOwedLimitMs are due, so an idle map wakes a few times a second.
+// Input ends that sleep at once, and the time not slept stays owed.
 constexpr uint32_t kPollWaitMs = 2;
-constexpr uint32_t kOwedLimitMs = 16;
+constexpr uint32_t kOwedLimitMs = 200;
 // A program that polls without waiting still lets the browser in this often.
 constexpr double kYieldMs = 50;
 
@@ -164,7 +166,8 @@ private:
             rgba_[j + 2] = rgb_[i + 2];
             rgba_[j + 3] = 255;
         }
-        page_present(rgba_.data(), kScreenW, kScreenH, shown_pointer_ ? 1 : 0);
+        page_present(rgba_.data(), kScreenW, kScreenH, shown_pointer_ ? 1 : 0,
+                     video().mode == VideoMode::Graphics ? 1 : 0);
     }
 
     double start_;

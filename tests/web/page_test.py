@@ -1,0 +1,467 @@
+#!/usr/bin/env python3
+"""navik's page in a real browser (headless Chromium, driven as a person
+would: key and mouse events through the browser's input, the canvas read
+back). The page's canvas equals navik-script's screenshots on the same walk,
+the printed report downloads byte for byte as the scripted machine printed
+it, saved maps survive a reload, and opened files become a game.
+
+    page_test.py --page build/web --bin build/release/bin [--shuffle] [-k NAME]
+
+Each test starts its own HTTP server and its own browser with a fresh
+profile; everything it writes goes into temporary folders.
+"""
+import argparse
+import base64
+import calendar
+import functools
+import http.server
+import os
+import random
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGE = None  # the built page's folder
+BIN = None   # the desktop build's programs: demogen, navik-script
+SHOT_WAIT_S = 20  # how long the page may take to show what the script shot
+
+
+# --- PNG files, 8-bit RGB as navik-script writes them -----------------------
+
+def read_png(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat, width, height = 8, b'', 0, 0
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert (depth, colour, body[12]) == (8, 2, 0), 'not 8-bit RGB without interlace'
+        elif kind == b'IDAT':
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    out = bytearray(height * stride)
+    prev = bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out[y * stride:(y + 1) * stride] = line
+        prev = line
+    return width, height, bytes(out)
+
+
+def write_png(path, width, height, rgb):
+    raw = b''.join(b'\0' + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+# --- the scripted machine ------------------------------------------------------
+
+def demogen(folder, name, seed):
+    subprocess.run([os.path.join(BIN, 'demogen'), '--name', name, '--seed', str(seed)], cwd=folder,
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def navik_script(folder, shots, script_text):
+    script = os.path.join(shots, 'walk.txt')
+    with open(script, 'w') as f:
+        f.write(script_text)
+    subprocess.run([os.path.join(BIN, 'navik-script'), '--dir', folder, '--shots', shots, script],
+                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# --- the page in a browser -------------------------------------------------------
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+# Keys by the script's names: the browser's key, its place, its key code, its text.
+NAMED_KEYS = {
+    'enter': ('Enter', 'Enter', 13, '\r'), 'esc': ('Escape', 'Escape', 27, ''),
+    'escape': ('Escape', 'Escape', 27, ''), 'backspace': ('Backspace', 'Backspace', 8, ''),
+    'tab': ('Tab', 'Tab', 9, ''), 'space': (' ', 'Space', 32, ' '),
+    'up': ('ArrowUp', 'ArrowUp', 38, ''), 'down': ('ArrowDown', 'ArrowDown', 40, ''),
+    'left': ('ArrowLeft', 'ArrowLeft', 37, ''), 'right': ('ArrowRight', 'ArrowRight', 39, ''),
+}
+PUNCTUATION = {
+    ' ': ('Space', 32, False), '-': ('Minus', 189, False), '_': ('Minus', 189, True),
+    '.': ('Period', 190, False), ',': ('Comma', 188, False), '/': ('Slash', 191, False),
+    '?': ('Slash', 191, True), '!': ('Digit1', 49, True), ':': ('Semicolon', 186, True),
+}
+BUTTONS = {'left': 1, 'right': 2, 'middle': 4}
+
+
+class Page:
+    """One browser on the page, with its own profile and download folder."""
+
+    def __init__(self, query='', directory=None, wait_for_picture=True):
+        self.temp = tempfile.mkdtemp(prefix='navik-page-')
+        self.downloads = os.path.join(self.temp, 'downloads')
+        os.mkdir(self.downloads)
+        handler = functools.partial(QuietHandler, directory=directory or PAGE)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
+        flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--user-data-dir=' + os.path.join(self.temp, 'profile'), '--window-size=1300,1100',
+                 '--autoplay-policy=no-user-gesture-required']
+        if os.geteuid() == 0:
+            flags.append('--no-sandbox')  # Chromium refuses to run as root with its sandbox
+        for flag in flags:
+            options.add_argument(flag)
+        options.add_experimental_option('prefs', {'download.default_directory': self.downloads,
+                                                  'download.prompt_for_download': False})
+        driver = shutil.which('chromedriver') or '/usr/bin/chromedriver'
+        self.driver = webdriver.Chrome(service=Service(driver), options=options)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': self.downloads})
+        self.buttons = 0
+        self.url = 'http://127.0.0.1:%d/%s' % (self.server.server_address[1], query)
+        if wait_for_picture:
+            self.open()
+        else:
+            self.driver.get(self.url)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.server.shutdown()
+            self.server.server_close()
+            shutil.rmtree(self.temp, ignore_errors=True)
+
+    def js(self, code, *args):
+        return self.driver.execute_script(code, *args)
+
+    def open(self, reload=False):
+        if reload:
+            self.driver.refresh()
+        else:
+            self.driver.get(self.url)
+        deadline = time.time() + 20
+        while not self.js('return !!(window.Module && Module.navik && Module.navik.frames > 0)'):
+            if time.time() > deadline:
+                raise AssertionError('the page never showed a picture')
+            time.sleep(0.05)
+
+    # Input, as the browser's own: key and mouse events through DevTools.
+    def key_event(self, key, code, vk, text, shift=False):
+        base = {'key': key, 'code': code, 'windowsVirtualKeyCode': vk, 'nativeVirtualKeyCode': vk,
+                'modifiers': 8 if shift else 0}
+        down = dict(base, type='keyDown' if text else 'rawKeyDown')
+        if text:
+            down['text'] = down['unmodifiedText'] = text
+        self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', down)
+        self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(base, type='keyUp'))
+
+    def type_char(self, c):
+        if c.isalpha() and c.isascii():
+            self.key_event(c, 'Key' + c.upper(), ord(c.upper()), c, c.isupper())
+        elif c.isdigit():
+            self.key_event(c, 'Digit' + c, ord(c), c)
+        elif c in PUNCTUATION:
+            code, vk, shift = PUNCTUATION[c]
+            self.key_event(c, code, vk, c, shift)
+        else:
+            raise ValueError('cannot type %r' % c)
+
+    def key(self, name):
+        if len(name) == 1:
+            self.type_char(name)
+        else:
+            self.key_event(*NAMED_KEYS[name.lower()])
+
+    def client_point(self, sx, sy):
+        r = self.js('var r = document.getElementById("screen").getBoundingClientRect();'
+                    'return [r.left, r.top, r.width, r.height];')
+
+        # The first whole client pixel whose place on the canvas is in the screen pixel.
+        def along(s, start, size, n):
+            c = int(start + s * size / n)
+            while int((c - start) * n // size) < s:
+                c += 1
+            return c
+        return along(sx, r[0], r[2], 640), along(sy, r[1], r[3], 350)
+
+    def mouse_event(self, kind, sx, sy, button='none'):
+        x, y = self.client_point(sx, sy)
+        self.pointer = (sx, sy)
+        event = {'type': kind, 'x': x, 'y': y, 'button': button, 'buttons': self.buttons}
+        if kind != 'mouseMoved':
+            event['clickCount'] = 1
+        self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', event)
+
+    pointer = (0, 0)
+
+    def mouse(self, sx, sy):
+        self.mouse_event('mouseMoved', sx, sy)
+
+    def down(self, button):
+        self.buttons |= BUTTONS[button]
+        self.mouse_event('mousePressed', *self.pointer, button=button)
+
+    def up(self, button):
+        self.buttons &= ~BUTTONS[button]
+        self.mouse_event('mouseReleased', *self.pointer, button=button)
+
+    def canvas_rgb(self):
+        text = self.js('''
+            var c = document.getElementById("screen");
+            var d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+            var rgb = new Uint8Array(c.width * c.height * 3);
+            for (var i = 0, j = 0; i < d.length; i += 4, j += 3) {
+              rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+            }
+            var s = "";
+            for (var k = 0; k < rgb.length; k += 8192)
+              s += String.fromCharCode.apply(null, rgb.subarray(k, k + 8192));
+            return [c.width, c.height, btoa(s)];''')
+        return text[0], text[1], base64.b64decode(text[2])
+
+    def wait_for_picture(self, png, keep_dir):
+        """Waits until the canvas shows the picture; fails with both kept."""
+        expected = read_png(png)
+        deadline = time.time() + SHOT_WAIT_S
+        while True:
+            seen = self.canvas_rgb()
+            if seen == expected:
+                return
+            if time.time() > deadline:
+                break
+            time.sleep(0.1)
+        name = os.path.basename(png)
+        os.makedirs(keep_dir, exist_ok=True)
+        write_png(os.path.join(keep_dir, 'page-' + name), *seen)
+        shutil.copy(png, os.path.join(keep_dir, 'script-' + name))
+        if seen[:2] != expected[:2]:
+            raise AssertionError('%s: the canvas is %dx%d' % (name, seen[0], seen[1]))
+        differ = sum(1 for i in range(0, len(seen[2]), 3) if seen[2][i:i + 3] != expected[2][i:i + 3])
+        raise AssertionError('%s: %d pixels differ from navik-script\'s; both kept in %s'
+                             % (name, differ, keep_dir))
+
+    def folder_file(self, name):
+        """A file of the page's folder, or None."""
+        b64 = self.js('try { var d = FS.readFile("/navik/" + arguments[0]); var s = "";'
+                      'for (var k = 0; k < d.length; k += 8192) s += String.fromCharCode.apply(null, d.subarray(k, k + 8192));'
+                      'return btoa(s); } catch (e) { return null; }', name)
+        return None if b64 is None else base64.b64decode(b64)
+
+    def wait_synced(self):
+        """Waits until what the program wrote is in IndexedDB."""
+        deadline = time.time() + 10
+        while not self.js('return Module.navik.kept()'):
+            if time.time() > deadline:
+                raise AssertionError('the folder was never written back')
+            time.sleep(0.05)
+
+    def replay(self, script_text, on_shot):
+        """Plays a navik-script script in real time; on_shot(name) at each shot."""
+        for raw in script_text.splitlines():
+            line = raw.strip()
+            if not line or line.startswith('#'):
+                continue
+            m = re.match(r'\+(\d+)\s*(.*)', line)
+            if m:
+                time.sleep(int(m.group(1)) / 1000)
+                line = m.group(2)
+                if not line:
+                    continue
+            action, _, rest = line.partition(' ')
+            words = rest.split()
+            if action == 'wait':
+                time.sleep(int(words[0]) / 1000)
+            elif action == 'key':
+                for w in words:
+                    self.key(w)
+            elif action == 'type':
+                for c in rest:
+                    self.type_char(c)
+            elif action == 'mouse':
+                self.mouse(int(words[0]), int(words[1]))
+            elif action in ('down', 'up'):
+                getattr(self, action)(words[0])
+            elif action == 'click':
+                self.mouse(int(words[1]), int(words[2]))
+                self.down(words[0])
+                time.sleep(0.1)
+                self.up(words[0])
+            elif action == 'shot':
+                on_shot(words[0])
+            else:
+                raise ValueError('unknown action ' + action)
+
+
+def report_date(printer_text):
+    """The time the report names, as seconds since the epoch (UTC)."""
+    m = re.search(rb'as of (\w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4})', printer_text)
+    assert m, 'no date in the report'
+    return calendar.timegm(time.strptime(m.group(1).decode(), '%a %b %d %H:%M:%S %Y'))
+
+
+class PageTest(unittest.TestCase):
+    def setUp(self):
+        self.temp = tempfile.mkdtemp(prefix='navik-page-test-')
+        self.pages = []
+
+    def tearDown(self):
+        for page in self.pages:
+            page.close()
+        if not getattr(self, 'keep', False):
+            shutil.rmtree(self.temp, ignore_errors=True)
+
+    def page(self, query=''):
+        page = Page(query)
+        self.pages.append(page)
+        return page
+
+    def folder(self, name):
+        path = os.path.join(self.temp, name)
+        os.makedirs(path)
+        return path
+
+    def test_walk_shows_the_scripted_pictures_and_downloads_its_report(self):
+        walk = open(os.path.join(HERE, 'walk.txt')).read()
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        navik_script(game, shots, walk)
+        printed = open(os.path.join(game, 'PRINTER.TXT'), 'rb').read()
+        # The page's clock stands at the time the scripted report names.
+        page = self.page('?NAVIK_PAGE_CLOCK=%d' % report_date(printed))
+        kept = os.path.join(self.temp, 'differing')
+        try:
+            page.replay(walk, lambda name: page.wait_for_picture(os.path.join(shots, name), kept))
+        except AssertionError:
+            self.keep = True
+            raise
+        page.wait_synced()
+        self.assertEqual(page.folder_file('PRINTER.TXT'), printed)
+        # Downloaded through the page's own control.
+        Select(page.driver.find_element(By.ID, 'files')).select_by_value('PRINTER.TXT')
+        page.driver.find_element(By.ID, 'download').click()
+        target = os.path.join(page.downloads, 'PRINTER.TXT')
+        deadline = time.time() + 10
+        while not os.path.exists(target) and time.time() < deadline:
+            time.sleep(0.1)
+        with open(target, 'rb') as f:
+            self.assertEqual(f.read(), printed)
+
+    def test_first_visit_holds_demogens_demo_game(self):
+        demo = self.folder('demo')
+        demogen(demo, 'demo', 1)
+        page = self.page()
+        for name in sorted(os.listdir(demo)):
+            with open(os.path.join(demo, name), 'rb') as f:
+                self.assertEqual(page.folder_file(name), f.read(), name)
+
+    def test_saved_maps_and_the_game_survive_a_reload(self):
+        page = self.page()
+        page.replay('+9000 type 1\nkey Enter\n+5000 key s\n+1000 type kept map\nkey Enter\n', None)
+        deadline = time.time() + 10
+        while (page.folder_file('demo.m0') is None or page.folder_file('demo.Map') is None) \
+                and time.time() < deadline:
+            time.sleep(0.1)
+        saved = {n: page.folder_file(n) for n in ('demo.Map', 'demo.m0', 'Gamename', 'demo.sec')}
+        self.assertTrue(all(saved.values()), [n for n, b in saved.items() if not b])
+        self.assertIn(b'kept map', saved['demo.Map'])
+        page.wait_synced()
+        page.open(reload=True)
+        for name, data in saved.items():
+            self.assertEqual(page.folder_file(name), data, name)
+
+    def test_opened_files_become_a_game_in_the_chooser_and_are_kept(self):
+        # A player's files, their names in upper case, opened during the credits.
+        mine = self.folder('mine')
+        demogen(mine, 'other', 2)
+        os.remove(os.path.join(mine, 'Gamename'))
+        for n in os.listdir(mine):
+            os.rename(os.path.join(mine, n), os.path.join(mine, n.upper()))
+        # What gamsel lists on the scripted machine in a folder with both games.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        for n in os.listdir(mine):
+            shutil.copy(os.path.join(mine, n), game)
+        navik_script(game, shots, '+9500 shot chooser.png\n')
+        page = self.page()
+        picker = page.driver.find_element(By.ID, 'picker')
+        picker.send_keys('\n'.join(sorted(os.path.join(mine, n) for n in os.listdir(mine))))
+        deadline = time.time() + 10
+        while any(page.folder_file(n) is None for n in os.listdir(mine)) and time.time() < deadline:
+            time.sleep(0.1)
+
+        def all_there():
+            for n in os.listdir(mine):
+                with open(os.path.join(mine, n), 'rb') as f:
+                    self.assertEqual(page.folder_file(n), f.read(), n)
+        all_there()
+        page.wait_for_picture(os.path.join(shots, 'chooser.png'), os.path.join(self.temp, 'differing'))
+        # Kept in the browser as they came.
+        page.wait_synced()
+        page.open(reload=True)
+        all_there()
+
+
+def main():
+    global PAGE, BIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--page', required=True)
+    parser.add_argument('--bin', required=True)
+    parser.add_argument('--shuffle', action='store_true')
+    parser.add_argument('-k', dest='only', default=None)
+    args = parser.parse_args()
+    PAGE, BIN = os.path.abspath(args.page), os.path.abspath(args.bin)
+    names = [n for n in unittest.TestLoader().getTestCaseNames(PageTest)
+             if not args.only or args.only in n]
+    if args.shuffle:
+        seed = random.randrange(1 << 30)
+        print('shuffled with seed', seed)
+        random.Random(seed).shuffle(names)
+    suite = unittest.TestSuite(PageTest(n) for n in names)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    failed = len(result.failures) + len(result.errors)
+    if result.skipped or not result.testsRun:
+        failed += 1
+    print('page tests: %d passed, %d failed' % (result.testsRun - failed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
