@@ -4,7 +4,6 @@
 // come. A run ends when the program ends, when the script is used up and the
 // program waits for more, or when the virtual budget is spent, so nothing
 // driven by a script can hang.
-#include <poll.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/command.h"
 #include "platform/dosfile.h"
+#include "platform/host/wait.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/program.h"
@@ -282,8 +282,7 @@ struct Machine::State {
         }
         // What the child wrote shows before anything else happens.
         auto output_within = [&](int ms) {
-            struct pollfd p = {fd, POLLIN, 0};
-            if (::poll(&p, 1, ms) == 0) return false;
+            if (host::wait_readable(fd, -1, ms) == 0) return false;
             quiet_since = std::chrono::steady_clock::now();
             return true;  // output, end of file, or a signal: the caller looks
         };

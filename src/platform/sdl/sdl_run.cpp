@@ -5,7 +5,6 @@
 #include "platform/sdl/sdl_run.h"
 
 #include <SDL.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/host/wait.h"
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "platform/notice.h"
@@ -180,10 +180,9 @@ public:
             } else {
                 // On X11 the child's output and the desktop are waited for
                 // together; elsewhere they take turns in short slices.
-                struct pollfd p[2] = {{fd, POLLIN, 0}, {display_fd_, POLLIN, 0}};
                 bool both = display_fd_ >= 0 && !drain();
-                int r = ::poll(p, both ? 2 : 1, both ? left : std::min(left, 10));
-                if (r > 0 && p[0].revents) return;
+                int r = host::wait_readable(fd, both ? display_fd_ : -1, both ? left : std::min(left, 10));
+                if (r > 0 && (r & 1)) return;
                 if (r != 0) pump_soon_ = true;  // the desktop, or a signal
                 drain();
             }
@@ -251,8 +250,7 @@ private:
         // a thousand times a second. A pump first empties what the client
         // library may already hold, which would not wake the poll.
         if (drain()) return;
-        struct pollfd p {display_fd_, POLLIN, 0};
-        if (::poll(&p, 1, timeout_ms) != 0) pump_soon_ = true;  // data, or a signal
+        if (host::wait_readable(display_fd_, -1, timeout_ms) != 0) pump_soon_ = true;  // data, or a signal
         drain();
     }
 

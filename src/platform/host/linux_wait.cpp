@@ -1,0 +1,14 @@
+#include <poll.h>
+
+#include "platform/host/wait.h"
+
+namespace pc::host {
+
+int wait_readable(int a, int b, int timeout_ms) {
+    // poll leaves out the entries whose descriptor is negative.
+    struct pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+    if (::poll(p, 2, timeout_ms) < 0) return -1;
+    return (p[0].revents ? 1 : 0) | (p[1].revents ? 2 : 0);
+}
+
+}  // namespace pc::host
