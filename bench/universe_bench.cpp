@@ -44,7 +44,11 @@ std::string plain_picture(const universe::Scene& scene) {
     static GVC_t* gvc = gvContext();  // kept for the run, as the picture keeps its own
     Agraph_t* g = agopen(const_cast<char*>("plain"), Agdirected, nullptr);
     std::vector<Agnode_t*> nodes(routes::kSectors, nullptr);
-    for (int s : scene.sectors) nodes[size_t(s)] = agnode(g, const_cast<char*>(("s" + std::to_string(s)).c_str()), 1);
+    for (int s : scene.sectors) {
+        std::string name = "s";  // appended, not "s" + string: GCC 12 at -O3 warns falsely of an overlap
+        name += std::to_string(s);
+        nodes[size_t(s)] = agnode(g, const_cast<char*>(name.c_str()), 1);
+    }
     for (const universe::Warp& w : scene.warps) agedge(g, nodes[size_t(w.from)], nodes[size_t(w.to)], nullptr, 1);
     gvLayout(gvc, g, "sfdp");
     char* data = nullptr;

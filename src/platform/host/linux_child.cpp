@@ -290,9 +290,13 @@ int run_child(const std::string& program, const std::vector<std::string>& words,
         // A child that asks has written all it meant to before asking: its
         // prompt shows first. A line sent ends the keys handed on until it
         // has been read, so the answer to it shows before the next keys.
+        // Its output is shown at each look that finds it reading, not only
+        // the first: a child still starting at one look may have written
+        // its prompt and begun to read by the next.
         uint16_t code;
-        if (!quiet && !key_queue_empty() && dos_child_reads_input()) show_output();
-        while (!quiet && !key_queue_empty() && dos_child_reads_input() && key_pop(code)) {
+        while (!quiet && !key_queue_empty() && dos_child_reads_input()) {
+            show_output();
+            key_pop(code);
             std::string line;
             const LineEditor::Result r = editor.feed(code, line);
             if (r == LineEditor::Line) {
