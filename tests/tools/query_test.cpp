@@ -53,6 +53,7 @@ TEST(Query, AnswersInTextWithTheirStatus) {
         {{"near", "1", "--planet"}, 1, "No planet sector known to be reachable from 1\n"},
         {{"deadends"}, 0, "5 > 4\n"},
         {{"deadends", "--game", "SMALL"}, 0, "5 > 4\n"},  // names in any case
+        {{"--game", "small", "route", "1", "5"}, 0, "1 > 2 > 4 > 5  (3 warps)\n"},  // before the verb
     };
     for (const Case& c : cases) {
         child::Result r = query(c.args);

@@ -46,14 +46,24 @@ int main(int argc, char** argv) {
         "picture draws the explored universe (SVG, or PNG); export writes the game\n"
         "as one JSON document, import writes a game's files from one.\n"
         "Status 0 with an answer, 1 with none, 2 for a bad command line."};
-    if (argc < 2) return cli::bad_command_line(usage);
-    if (int s = cli::standard_option(usage, argv[1]); s >= 0) return s;
-    for (const query::Verb& v : query::verbs()) {
-        if (std::strcmp(v.name, argv[1]) != 0) continue;
-        // A verb's --help is the program's, wherever it stands.
-        for (int i = 2; i < argc; ++i)
-            if (std::strcmp(argv[i], "--help") == 0) return cli::standard_option(usage, argv[i]);
-        return v.run({argv + 2, argv + argc});
+    // "--game NAME" may also come before the verb, where people put the
+    // option that every verb takes; it goes to the verb with the rest.
+    int at = 1;
+    std::vector<std::string> before;
+    while (at + 1 < argc && std::strcmp(argv[at], "--game") == 0) {
+        before.insert(before.end(), {argv[at], argv[at + 1]});
+        at += 2;
     }
-    return argv[1][0] == '-' ? cli::bad_argument(usage, argv[1]) : cli::bad_command_line(usage);
+    if (at >= argc) return cli::bad_command_line(usage);
+    if (int s = cli::standard_option(usage, argv[at]); s >= 0) return s;
+    for (const query::Verb& v : query::verbs()) {
+        if (std::strcmp(v.name, argv[at]) != 0) continue;
+        // A verb's --help is the program's, wherever it stands.
+        for (int i = at + 1; i < argc; ++i)
+            if (std::strcmp(argv[i], "--help") == 0) return cli::standard_option(usage, argv[i]);
+        std::vector<std::string> words(argv + at + 1, argv + argc);
+        words.insert(words.end(), before.begin(), before.end());
+        return v.run(words);
+    }
+    return argv[at][0] == '-' ? cli::bad_argument(usage, argv[at]) : cli::bad_command_line(usage);
 }
