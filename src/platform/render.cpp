@@ -3,6 +3,7 @@
 // mouse pointer laid over the result (never into the surface).
 #include "platform/render.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -119,6 +120,41 @@ bool screenshot_png(const char* path, bool with_pointer) {
     std::vector<uint8_t> rgb;
     render_rgb(rgb, with_pointer);
     return write_png(path, rgb.data(), kScreenW, kScreenH);
+}
+
+// In 16.16 fixed point as the desktop library's nearest-pixel copy steps,
+// so a scaled window shows the same pixels it did when that copy scaled it.
+std::vector<int> nearest(int src, int n) {
+    std::vector<int> out(size_t(std::max(n, 0)));
+    const uint32_t inc = (uint32_t(src) << 16) / uint32_t(std::max(n, 1));
+    uint32_t pos = inc / 2;
+    for (int& v : out) {
+        v = std::min(int(pos >> 16), src - 1);
+        pos += inc;
+    }
+    return out;
+}
+
+bool screenshot_as_shown(const char* path, bool shape_4_3) {
+    if (!shape_4_3) return screenshot_png(path);
+    std::vector<uint8_t> rgb;
+    render_rgb(rgb, true);
+    constexpr int kShotH = kScreenW * 3 / 4;
+    const size_t row_bytes = size_t(kScreenW) * 3;
+    const std::vector<int> rows = nearest(kScreenH, kShotH);
+    std::vector<uint8_t> shot(row_bytes * kShotH);
+    for (int y = 0; y < kShotH; ++y)
+        std::memcpy(&shot[row_bytes * size_t(y)], &rgb[row_bytes * size_t(rows[size_t(y)])], row_bytes);
+    return write_png(path, shot.data(), kScreenW, kShotH);
+}
+
+std::string next_screenshot_name(const std::function<bool(const char*)>& taken) {
+    char name[32];
+    for (int n = 0; n < 1000; ++n) {
+        std::snprintf(name, sizeof name, "navik%03d.png", n);
+        if (!taken(name)) return name;
+    }
+    return {};
 }
 
 }  // namespace pc

@@ -3,6 +3,8 @@
 // through this one function, so their pictures agree.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/video.h"
@@ -27,5 +29,18 @@ bool write_png(const char* path, const uint8_t* rgb, int width, int height);
 
 // Renders the current screen and writes it; false on failure.
 bool screenshot_png(const char* path, bool with_pointer = true);
+
+// The source index of each of n pixels scaled from src ones, nearest pixel:
+// the one under each pixel's centre. The window and both backends'
+// screenshots scale by this one rule.
+std::vector<int> nearest(int src, int n);
+
+// F12's picture as the window and the page show it: the screen with its rows
+// repeated to 640 x 480 (4:3), or the 640 x 350 screen as it is.
+bool screenshot_as_shown(const char* path, bool shape_4_3);
+
+// F12's file name: "navik000.png", "navik001.png", ..., the first one taken
+// says is free; empty when all thousand are taken.
+std::string next_screenshot_name(const std::function<bool(const char*)>& taken);
 
 }  // namespace pc

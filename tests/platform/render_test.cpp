@@ -147,6 +147,64 @@ TEST_F(RenderTest, PngReadsBackAsWrittenAndBadPathsFail) {
     EXPECT_FALSE(pc::screenshot_png("no-such-folder/x.png"));
 }
 
+// F12's name is the lowest free number, gaps first; none when all are taken.
+TEST(ScreenshotName, FirstFreeNumberFillsGapsAndNoneWhenAllTaken) {
+    struct Case {
+        std::vector<int> taken;
+        const char* next;
+    };
+    std::vector<int> all(1000);
+    for (int n = 0; n < 1000; ++n) all[size_t(n)] = n;
+    const Case cases[] = {
+        {{}, "navik000.png"},          {{0, 1}, "navik002.png"}, {{0, 2, 3}, "navik001.png"},
+        {{1, 2}, "navik000.png"},      {{7}, "navik000.png"},    {std::vector<int>(all.begin(), all.end() - 1), "navik999.png"},
+        {all, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.taken.size()) + " taken, expecting " + c.next);
+        std::vector<std::string> asked;
+        const std::string name = pc::next_screenshot_name([&](const char* n) {
+            asked.push_back(n);
+            for (int t : c.taken) {
+                char own[16];
+                std::snprintf(own, sizeof own, "navik%03d.png", t);
+                if (std::strcmp(n, own) == 0) return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(name, c.next);
+        EXPECT_EQ(asked.size(), name.empty() ? 1000u : size_t(std::stoi(name.substr(5, 3)) + 1));
+    }
+}
+
+// The 4:3 shot is the screen with its rows repeated by the scaling rule
+// (640 x 480); the square one is the screen as it is.
+TEST_F(RenderTest, ShotAsShownRepeatsRowsTo4x3OrKeepsTheScreen) {
+    graphics();
+    for (int y = 0; y < pc::kScreenH; ++y) pc::putpixel(y % pc::kScreenW, y, y % 15 + 1);
+    std::vector<uint8_t> screen;
+    pc::render_rgb(screen, true);
+    const size_t row_bytes = size_t(pc::kScreenW) * 3;
+    const std::vector<int> rows = pc::nearest(pc::kScreenH, 480);
+    ASSERT_EQ(rows.size(), 480u);
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), pc::kScreenH - 1);
+    for (bool tall : {true, false}) {
+        SCOPED_TRACE(tall ? "4:3" : "1:1");
+        ASSERT_TRUE(pc::screenshot_as_shown("shot.png", tall));
+        std::vector<uint8_t> shot;
+        int w = 0, h = 0;
+        ASSERT_TRUE(read_png("shot.png", shot, w, h));
+        EXPECT_EQ(w, pc::kScreenW);
+        ASSERT_EQ(h, tall ? 480 : pc::kScreenH);
+        for (int y = 0; y < h; ++y) {
+            const int src = tall ? rows[size_t(y)] : y;
+            ASSERT_EQ(0, std::memcmp(&shot[row_bytes * size_t(y)], &screen[row_bytes * size_t(src)], row_bytes))
+                << "row " << y;
+        }
+    }
+}
+
 // A picture in a folder of its own is written whole: a link at its name is
 // replaced, not written through, and a failed write leaves the old picture.
 TEST_F(RenderTest, PngReplacesALinkAndAFailedWriteKeepsTheOldPicture) {

@@ -340,7 +340,7 @@ TEST_F(WindowTest, F12SavesTheScreenAsTheWindowShowsItAndTheTitleTellsForAWhile)
     const Picture screen = scripted_picture();
     ASSERT_FALSE(screen.empty());
     Picture tall(size_t(pc::kScreenW) * 480 * 3);
-    const std::vector<int> rows = pc::sdl::nearest(pc::kScreenH, 480);
+    const std::vector<int> rows = pc::nearest(pc::kScreenH, 480);
     for (int y = 0; y < 480; ++y)
         std::memcpy(&tall[size_t(y) * pc::kScreenW * 3], &screen[size_t(rows[size_t(y)]) * pc::kScreenW * 3],
                     size_t(pc::kScreenW) * 3);

@@ -42,29 +42,34 @@ SHOT_WAIT_S = 20  # how long the page may take to show what the script shot
 # --- PNG files, 8-bit RGB as navik-script writes them -----------------------
 
 def read_png(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
-    pos, idat, width, height = 8, b'', 0, 0
+    return decode_png(open(path, 'rb').read(), path)
+
+
+def decode_png(data, name):
+    """8-bit RGB pixels of a PNG file; the browser's encoder adds alpha, dropped here."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', name
+    pos, idat, width, height, bpp = 8, b'', 0, 0, 3
     while pos < len(data):
         n, kind = struct.unpack('>I4s', data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + n]
         pos += 12 + n
         if kind == b'IHDR':
             width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert (depth, colour, body[12]) == (8, 2, 0), 'not 8-bit RGB without interlace'
+            assert depth == 8 and colour in (2, 6) and body[12] == 0, 'not 8-bit RGB without interlace'
+            bpp = 3 if colour == 2 else 4
         elif kind == b'IDAT':
             idat += body
     raw = zlib.decompress(idat)
-    stride = width * 3
-    out = bytearray(height * stride)
+    stride = width * bpp
+    out = bytearray()
     prev = bytearray(stride)
     for y in range(height):
         f = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
+            a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
+            c = prev[i - bpp] if i >= bpp else 0
             if f == 1:
                 line[i] = (line[i] + a) & 255
             elif f == 2:
@@ -75,9 +80,15 @@ def read_png(path):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        out[y * stride:(y + 1) * stride] = line
+        out += line if bpp == 3 else b''.join(line[i:i + 3] for i in range(0, stride, 4))
         prev = line
     return width, height, bytes(out)
+
+
+def nearest(src, n):
+    """The source row of each of n rows scaled from src, the window's 16.16 nearest-pixel rule."""
+    inc = (src << 16) // max(n, 1)
+    return [min((inc // 2 + i * inc) >> 16, src - 1) for i in range(n)]
 
 
 def write_png(path, width, height, rgb):
@@ -119,6 +130,7 @@ NAMED_KEYS = {
     'tab': ('Tab', 'Tab', 9, ''), 'space': (' ', 'Space', 32, ' '),
     'up': ('ArrowUp', 'ArrowUp', 38, ''), 'down': ('ArrowDown', 'ArrowDown', 40, ''),
     'left': ('ArrowLeft', 'ArrowLeft', 37, ''), 'right': ('ArrowRight', 'ArrowRight', 39, ''),
+    'f12': ('F12', 'F12', 123, ''),
 }
 PUNCTUATION = {
     ' ': ('Space', 32, False), '-': ('Minus', 189, False), '_': ('Minus', 189, True),
@@ -383,6 +395,31 @@ class PageTest(unittest.TestCase):
             time.sleep(0.1)
         with open(target, 'rb') as f:
             self.assertEqual(f.read(), printed)
+
+    def test_f12_saves_the_screen_as_the_page_shows_it(self):
+        # 4:3 by default, each screen row repeated by the window's rule; with
+        # NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is.
+        for query, height in (('', 480), ('?NAVIK_SHOT_ASPECT=1:1', 350)):
+            with self.subTest(query=query):
+                page = self.page(query)
+                page.replay('+9500 key f12\n', None)  # at the game chooser, a still picture
+                deadline = time.time() + 10
+                while page.folder_file('navik000.png') is None and time.time() < deadline:
+                    time.sleep(0.1)
+                data = page.folder_file('navik000.png')
+                self.assertIsNotNone(data, 'F12 saved no navik000.png')
+                width, shot_h, shot = decode_png(data, 'navik000.png')
+                self.assertEqual((width, shot_h), (640, height))
+                stride = 640 * 3
+                # The text cursor blinks: the canvas matches again within a blink.
+                deadline = time.time() + 3
+                while True:
+                    _, _, screen = page.canvas_rgb()
+                    shown = b''.join(screen[r * stride:(r + 1) * stride] for r in nearest(350, height))
+                    if shown == shot or time.time() > deadline:
+                        break
+                    time.sleep(0.05)
+                self.assertTrue(shown == shot, 'the shot is not the canvas scaled to 640 x %d' % height)
 
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')

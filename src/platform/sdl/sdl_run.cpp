@@ -75,30 +75,10 @@ int bios_button_bit(Uint8 button) {
 // How long the title tells of a host notice.
 constexpr auto kNoticeShown = std::chrono::seconds(4);
 
-// F12's picture as the window shows it: the 640 x 350 screen with its rows
-// repeated to 640 x 480 by the window's own rule, or square.
-bool save_screenshot(const char* name, bool shape_4_3) {
-    if (!shape_4_3) return screenshot_png(name);
-    std::vector<uint8_t> rgb;
-    render_rgb(rgb, true);
-    constexpr int kShotH = kScreenW * 3 / 4;
-    const size_t row_bytes = size_t(kScreenW) * 3;
-    const std::vector<int> rows = nearest(kScreenH, kShotH);
-    std::vector<uint8_t> shot(row_bytes * kShotH);
-    for (int y = 0; y < kShotH; ++y)
-        std::memcpy(&shot[row_bytes * size_t(y)], &rgb[row_bytes * size_t(rows[size_t(y)])], row_bytes);
-    return write_png(name, shot.data(), kScreenW, kShotH);
-}
-
-// "navik000.png", "navik001.png", ...: the first name not yet taken.
-std::string next_screenshot_name() {
-    char name[32];
-    for (int n = 0; n < 1000; ++n) {
-        std::snprintf(name, sizeof name, "navik%03d.png", n);
-        std::error_code ec;
-        if (!std::filesystem::exists(name, ec) && !ec) return name;
-    }
-    return {};
+// A name is taken when anything stands there, or when it cannot be told.
+bool name_taken(const char* name) {
+    std::error_code ec;
+    return std::filesystem::exists(name, ec) || ec;
 }
 
 class WindowBackend final : public Backend {
@@ -315,9 +295,9 @@ private:
         }
         if (sc == SDL_SCANCODE_F12) {
             if (!k.repeat) {
-                std::string name = next_screenshot_name();
+                std::string name = next_screenshot_name(name_taken);
                 if (name.empty()) notice("no screenshot: navik000.png to navik999.png are taken");
-                else if (save_screenshot(name.c_str(), shot_4_3_)) notice("screenshot " + name);
+                else if (screenshot_as_shown(name.c_str(), shot_4_3_)) notice("screenshot " + name);
                 else notice("no screenshot: cannot write " + name);
             }
             return;

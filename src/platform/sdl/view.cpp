@@ -34,19 +34,6 @@ Rect picture_rect(int w, int h, bool aspect_4_3) {
     return r;
 }
 
-// In 16.16 fixed point as the desktop library's nearest-pixel copy steps,
-// so a scaled window shows the same pixels it did when that copy scaled it.
-std::vector<int> nearest(int src, int n) {
-    std::vector<int> out(size_t(std::max(n, 0)));
-    const uint32_t inc = (uint32_t(src) << 16) / uint32_t(std::max(n, 1));
-    uint32_t pos = inc / 2;
-    for (int& v : out) {
-        v = std::min(int(pos >> 16), src - 1);
-        pos += inc;
-    }
-    return out;
-}
-
 void window_size(int scale, bool aspect_4_3, int* w, int* h) {
     scale = clamp(scale, 1, 4);
     *w = kScreenW * scale;

@@ -1,7 +1,6 @@
 // Where the 640 x 350 picture stands in a window, and the way back from a
 // window position to a screen pixel.
 #pragma once
-#include <vector>
 
 namespace pc::sdl {
 
@@ -12,11 +11,6 @@ struct Rect {
 // The largest rectangle of the picture's shape (4:3, as the monitors of the
 // time showed it, or square pixels) centred in a w x h area.
 Rect picture_rect(int w, int h, bool aspect_4_3);
-
-// The source index of each of n pixels scaled from src ones, nearest pixel:
-// the one under each pixel's centre. The window and its screenshots scale
-// by this one rule.
-std::vector<int> nearest(int src, int n);
 
 // The initial window size for a scale of 1 to 4.
 void window_size(int scale, bool aspect_4_3, int* w, int* h);

@@ -61,16 +61,6 @@ constexpr uint32_t kOwedLimitMs = 200;
 // A program that polls without waiting still lets the browser in this often.
 constexpr double kYieldMs = 50;
 
-// "navik000.png", "navik001.png", ...: the first name not yet taken.
-std::string next_screenshot_name() {
-    char name[32];
-    for (int n = 0; n < 1000; ++n) {
-        std::snprintf(name, sizeof name, "navik%03d.png", n);
-        if (!dos_exists(name)) return name;
-    }
-    return {};
-}
-
 class PageBackend final : public Backend {
 public:
     PageBackend() : start_(page_now()), last_yield_(start_) {}
@@ -206,9 +196,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void navik_key(const char* code, uint32_t typed, unsigned mods) {
     if (!pc::web::page) return;
     if (std::string(code) == "F12") {
-        // The page's own key: a screenshot in the folder, never the program's.
-        const std::string name = pc::web::next_screenshot_name();
-        if (!name.empty() && pc::screenshot_png(name.c_str())) page_files_changed();
+        // The page's own key: a screenshot in the folder, never the program's,
+        // 4:3 as the page shows the screen.
+        const std::string name = pc::next_screenshot_name(pc::dos_exists);
+        if (!name.empty() && pc::screenshot_as_shown(name.c_str(), pc::settings().shot_4_3)) page_files_changed();
         return;
     }
     if (uint16_t c = pc::web::page_key_code(code, typed, mods)) {
