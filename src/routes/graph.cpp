@@ -59,7 +59,7 @@ Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>&
         if (!r) continue;
         int Class;
         if (class_of_port(port_classes, r->Ports[0], Class)) g.port_class[size_t(s)] = int16_t(Class);
-        g.planet[size_t(s)] = r->Planets[0] > 0;
+        g.planet[size_t(s)] = r->Planets[0] != 0;  // the map's P mark
         g.known[size_t(s)] = r->Warp_to[0] != 0;
         if (!g.known[size_t(s)]) continue;
         for (int w = 0; w < 6 && r->Warp_to[w] != 0; ++w) {

@@ -93,6 +93,7 @@ TEST(Routes, NearestByDistanceThenNumberWithRoutes) {
     g.sector(5, {6}).port = c3b;
     g.sector(2, {4});
     g.sectors[6].port = c3;             // unknown, with a port
+    g.sectors[6].planet = -2;           // damaged, yet the map shows P for it
     g.sectors[7].port = c0;
     g.sectors[7].planet = 1;
     g.sector(4, {8}).port = c1;         // 4 and 8 form a golden pair
@@ -112,7 +113,7 @@ TEST(Routes, NearestByDistanceThenNumberWithRoutes) {
         {{Want::Class, 0}, 5, {"7 2: 1 9 7"}},
         {{Want::Class, 5}, 5, {}},
         {{Want::Unexplored}, 5, {"6 2: 1 5 6", "7 2: 1 9 7", "20 4: 1 2 4 8 20"}},
-        {{Want::Planet}, 5, {"4 2: 1 2 4", "7 2: 1 9 7"}},
+        {{Want::Planet}, 5, {"4 2: 1 2 4", "6 2: 1 5 6", "7 2: 1 9 7"}},
         {{Want::Golden}, 5, {"4 2: 1 2 4", "8 3: 1 2 4 8"}},
         {{Want::Golden}, 0, {}},
     };

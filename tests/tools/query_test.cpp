@@ -135,7 +135,7 @@ TEST(Query, BadCommandLinesAndUnreadableFiles) {
         {{"route", "1", "2", "--bogus"}, 2, "navik-query: route: unknown option --bogus"},
         {{"near", "1"}, 2, "navik-query: near: needs one of --class N, --unexplored, --planet, --golden"},
         {{"near", "1", "--planet", "--golden"}, 2,
-         "navik-query: near: needs one of --class N, --unexplored, --planet, --golden"},
+         "navik-query: near: takes only one of --class N, --unexplored, --planet, --golden"},
         {{"near", "1", "--class", "12"}, 2, "navik-query: near: --class takes a digit 0 to 9, not 12"},
         {{"near", "1", "--planet", "--count", "0"}, 2,
          "navik-query: near: --count takes a number 1 to 9999, not 0"},

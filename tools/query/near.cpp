@@ -45,7 +45,8 @@ int near(const std::vector<std::string>& words) {
         ++kinds;
     }
     if (kinds != 1)
-        return usage_error("near", "needs one of --class N, --unexplored, --planet, --golden");
+        return usage_error("near", std::string(kinds ? "takes only one" : "needs one") +
+                                       " of --class N, --unexplored, --planet, --golden");
     int count = 5;
     if (w.has("--count")) {
         const std::string& k = w.options["--count"];
