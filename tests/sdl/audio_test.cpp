@@ -1,9 +1,13 @@
-// The speaker's square wave.
+// The speaker's square wave, and its device, open only while a tone plays.
 #include "platform/sdl/audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,6 +69,45 @@ TEST(Speaker, SilenceForZeroAndUnplayablePitches) {
         pc::sdl::square_wave(s.data(), 512, hz, 44100, phase);
         for (int16_t v : s) ASSERT_EQ(v, 0) << hz;
     }
+}
+
+int threads() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) n += e.is_directory();
+    return n;
+}
+
+// The process's threads, waiting a while for an ended one to go.
+int threads_settled(int want) {
+    int n = 0;
+    for (int i = 0; i < 200; ++i) {
+        n = threads();
+        if (n == want) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return n;
+}
+
+// An open device's thread wakes the process many times a second even when
+// paused, so a silent speaker keeps none; the next tone opens it again.
+TEST(Speaker, DeviceThreadRunsOnlyWhileATonePlays) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const int alone = threads();
+    {
+        pc::sdl::Speaker speaker(true);
+        const struct {
+            unsigned hz;
+            int extra;  // threads beside the test's own
+        } steps[] = {{750, 1}, {440, 1}, {0, 0}, {0, 0}, {750, 1}, {0, 0}};
+        int step = 0;
+        for (const auto& s : steps) {
+            SCOPED_TRACE("step " + std::to_string(step++) + ": tone " + std::to_string(s.hz));
+            speaker.tone(s.hz);
+            EXPECT_EQ(threads_settled(alone + s.extra), alone + s.extra);
+        }
+        speaker.tone(750);
+    }
+    EXPECT_EQ(threads_settled(alone), alone);
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ void square_wave(int16_t* out, int n, unsigned hz, int rate, double& phase) {
 }
 
 void Speaker::open() {
-    tried_ = true;
     // Without a sound card the audio libraries complain on standard error;
     // the speaker is meant to stay quiet then, in every sense.
     std::fflush(stderr);
     int saved = dup(2);
     int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved >= 0 && devnull >= 0) dup2(devnull, 2);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (!audio_up_) audio_up_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (audio_up_) {
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
         want.format = AUDIO_S16SYS;
@@ -61,30 +61,39 @@ void Speaker::open() {
         want.samples = 512;
         want.callback = fill;
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        if (device_ == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        else wave.rate = have.freq > 0 ? have.freq : 44100;
+        if (device_ != 0) wave.rate = have.freq > 0 ? have.freq : 44100;
     }
+    failed_ = device_ == 0;
     std::fflush(stderr);
     if (saved >= 0) {
         dup2(saved, 2);
-        close(saved);
+        ::close(saved);
     }
-    if (devnull >= 0) close(devnull);
+    if (devnull >= 0) ::close(devnull);
 }
 
-Speaker::~Speaker() {
+void Speaker::close() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
     wave.hz = 0;
 }
 
+Speaker::~Speaker() {
+    close();
+    if (audio_up_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 void Speaker::tone(unsigned hz) {
-    if (hz != 0 && enabled_ && !tried_) open();
+    if (hz == 0) {
+        close();
+        return;
+    }
+    if (!enabled_ || failed_) return;
+    if (device_ == 0) open();
     if (device_ == 0) return;
     wave.hz.store(hz, std::memory_order_relaxed);
-    // A paused device costs nothing while the speaker is quiet.
-    SDL_PauseAudioDevice(device_, hz == 0 ? 1 : 0);
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 }  // namespace pc::sdl

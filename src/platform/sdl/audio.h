@@ -11,7 +11,8 @@ void square_wave(int16_t* out, int n, unsigned hz, int rate, double& phase);
 
 class Speaker {
 public:
-    // The output device is opened at the first tone; without one the
+    // The output device is open only while a tone plays: an open device's
+    // thread wakes many times a second even paused. Without a device the
     // speaker stays silent.
     explicit Speaker(bool enabled) : enabled_(enabled) {}
     ~Speaker();
@@ -22,9 +23,11 @@ public:
 
 private:
     void open();
+    void close();
 
     bool enabled_;
-    bool tried_ = false;
+    bool audio_up_ = false;  // the audio subsystem, kept between tones
+    bool failed_ = false;    // no device could be opened: never tried again
     unsigned device_ = 0;
 };
 
