@@ -23,6 +23,7 @@
 #include "platform/video.h"
 #include "support/png_read.h"
 #include "support/game_fixture.h"
+#include "support/probe_drawing.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,16 +36,6 @@ protected:
     static void graphics() {
         int gd = 9, gm = 1;
         pc::initgraph(&gd, &gm, "");
-    }
-    static void show_pointer_at(int x, int y) {
-        pc::MouseRegs r;
-        r.ax = 0;
-        pc::int33(r);
-        r = {};
-        r.ax = 1;
-        pc::int33(r);
-        pc::mouse_hw_set(x, y, 0);
-        ASSERT_TRUE(pc::mouse_pointer_visible());
     }
 };
 
@@ -98,7 +89,8 @@ TEST_F(RenderTest, PointerIsLaidOverThePictureOnlyWhenShown) {
     for (auto& row : pc::video_mut().pixels) std::memset(row, 2, sizeof row);
     std::vector<uint8_t> bare, with;
     pc::render_rgb(bare, true);
-    show_pointer_at(100, 200);
+    probe::show_pointer_at(100, 200);
+    ASSERT_TRUE(pc::mouse_pointer_visible());
     const uint64_t gen = pc::video().generation;
     pc::render_rgb(with, true);
     EXPECT_EQ(pc::video().generation, gen);  // rendering changes nothing

@@ -66,15 +66,6 @@ protected:
     SDL_Window* win_ = nullptr;
 };
 
-void show_pointer_at(int x, int y) {
-    pc::MouseRegs r;
-    r.ax = 0;
-    pc::int33(r);
-    r.ax = 1;
-    pc::int33(r);
-    pc::mouse_hw_set(x, y, 0);
-}
-
 TEST_F(FrameTest, EveryWindowSizeShowsTheScaledCopyAfterEachFrame) {
     struct Case {
         int w, h;
@@ -90,7 +81,7 @@ TEST_F(FrameTest, EveryWindowSizeShowsTheScaledCopyAfterEachFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         probe::draw_test_picture();
-        show_pointer_at(100, 80);
+        probe::show_pointer_at(100, 80);
         open(c.w, c.h);
         pc::sdl::Frame frame(win_, c.aspect_4_3);
         ASSERT_TRUE(frame.show(pc::video_take_changed_rows(), false));
@@ -128,7 +119,7 @@ TEST_F(FrameTest, ASmallChangeSendsOnlyItsRows) {
         {"one pixel", [] { pc::putpixel(50, 200, 9); }, 2, 3},
         {"a thick point", [] { pc::setlinestyle(0, 0, 3); pc::line(60, 200, 60, 200); }, 8, 9},
         {"nothing", [] {}, 0, 0},
-        {"the pointer shown", [] { show_pointer_at(10, 300); }, 46, 47},
+        {"the pointer shown", [] { probe::show_pointer_at(10, 300); }, 46, 47},
         {"the pointer moved down a row", [] { pc::mouse_hw_set(10, 301, 0); }, 48, 50},
         {"the whole screen", [] { pc::cleardevice(); }, 960, 960},
     };

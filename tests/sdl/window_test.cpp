@@ -102,12 +102,7 @@ Picture picture_with_pointer(int x, int y) {
     pc::reset_machine();
     pc::mouse_hw_install(pc::MouseInstall::Driver);
     probe::draw_test_picture();
-    pc::MouseRegs r;
-    r.ax = 0;
-    pc::int33(r);
-    r.ax = 1;
-    pc::int33(r);
-    pc::mouse_hw_set(x, y, 0);
+    probe::show_pointer_at(x, y);
     Picture pic;
     pc::render_rgb(pic, true);
     pc::reset_machine();

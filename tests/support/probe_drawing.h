@@ -1,8 +1,10 @@
 // The test drawing shown by the pc_probe program in a real window and drawn
 // again by the tests on the scripted machine: lines of every colour in both
-// widths, text at both sizes, a box, and console text in graphics mode.
+// widths, text at both sizes, a box, and console text in graphics mode;
+// and the mouse pointer shown over it.
 #pragma once
 #include "platform/console.h"
+#include "platform/mousedrv.h"
 #include "platform/video.h"
 
 namespace probe {
@@ -43,6 +45,17 @@ inline void draw_test_picture() {
     pc::con_write("Console text: Enter Sector Number :");
     pc::con_gotoxy(3, 20);
     pc::con_write("0123456789 !\"#$%&'()*+,-./ ~");
+}
+
+// A reset driver, its pointer shown, the mouse at (x, y).
+inline void show_pointer_at(int x, int y) {
+    pc::MouseRegs r;
+    r.ax = 0;
+    pc::int33(r);
+    r = {};
+    r.ax = 1;
+    pc::int33(r);
+    pc::mouse_hw_set(x, y, 0);
 }
 
 }  // namespace probe
