@@ -397,9 +397,10 @@ class PageTest(unittest.TestCase):
             self.assertEqual(f.read(), printed)
 
     def test_f12_saves_the_screen_as_the_page_shows_it(self):
-        # 4:3 by default, each screen row repeated by the window's rule; with
-        # NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is.
-        for query, height in (('', 480), ('?NAVIK_SHOT_ASPECT=1:1', 350)):
+        # 4:3 by default, each screen row repeated by the window's rule, also
+        # when NAVIK_ASPECT asks for square pixels (the page shows 4:3 only);
+        # with NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is.
+        for query, height in (('', 480), ('?NAVIK_ASPECT=1:1', 480), ('?NAVIK_SHOT_ASPECT=1:1', 350)):
             with self.subTest(query=query):
                 page = self.page(query)
                 page.replay('+9500 key f12\n', None)  # at the game chooser, a still picture

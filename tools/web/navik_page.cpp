@@ -37,6 +37,9 @@ int main() {
         demogen::Options o;
         demogen::write_game(demogen::generate(o), o.name);
     }
+    // The page shows the screen at 4:3 only, so NAVIK_ASPECT has no say here;
+    // F12 takes the page's shape unless NAVIK_SHOT_ASPECT names another.
+    setenv("NAVIK_ASPECT", "4:3", 1);
     pc::settings_load_from_env();
     // A test page fixes the clock, as navik-script's --time does.
     if (const char* t = std::getenv("NAVIK_PAGE_CLOCK"); t && *t)
