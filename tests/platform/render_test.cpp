@@ -247,12 +247,7 @@ int test_drawing() {
     pc::setcolor(13);
     pc::outtextxy(470, 136, "A box");
     pc::line(525, 170, 525, 170);  // a thick point
-    pc::MouseRegs r;
-    r.ax = 0;
-    pc::int33(r);
-    r = {};
-    r.ax = 1;
-    pc::int33(r);
+    probe::show_pointer();
     pc::con_gotoxy(1, 23);
     pc::con_write("Console text in graphics mode, row 23\nName: ");
     char name[9];

@@ -47,14 +47,19 @@ inline void draw_test_picture() {
     pc::con_write("0123456789 !\"#$%&'()*+,-./ ~");
 }
 
-// A reset driver, its pointer shown, the mouse at (x, y).
-inline void show_pointer_at(int x, int y) {
+// A reset driver with its pointer shown.
+inline void show_pointer() {
     pc::MouseRegs r;
     r.ax = 0;
     pc::int33(r);
     r = {};
     r.ax = 1;
     pc::int33(r);
+}
+
+// The same with the mouse at (x, y).
+inline void show_pointer_at(int x, int y) {
+    show_pointer();
     pc::mouse_hw_set(x, y, 0);
 }
 
