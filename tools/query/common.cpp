@@ -49,11 +49,15 @@ bool split(const char* verb, const std::vector<std::string>& words,
     return true;
 }
 
-bool sector_number(const std::string& text, int& sector) {
+bool whole_number(const std::string& text, int& number) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    sector = std::stoi(text);
-    return game::valid_sector(sector);
+    number = std::stoi(text);
+    return true;
+}
+
+bool sector_number(const std::string& text, int& sector) {
+    return whole_number(text, sector) && game::valid_sector(sector);
 }
 
 namespace {

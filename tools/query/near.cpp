@@ -50,8 +50,7 @@ int near(const std::vector<std::string>& words) {
     int count = 5;
     if (w.has("--count")) {
         const std::string& k = w.options["--count"];
-        if (k.empty() || k.size() > 4 || k.find_first_not_of("0123456789") != std::string::npos ||
-            (count = std::stoi(k)) < 1)
+        if (!whole_number(k, count) || count < 1)
             return usage_error("near", "--count takes a number 1 to 9999, not " + k);
     }
 

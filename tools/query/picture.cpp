@@ -31,9 +31,8 @@ int picture(const std::vector<std::string>& words) {
     if (w.has("--depth")) {
         if (!w.has("--around")) return usage_error("picture", "--depth needs --around S");
         const std::string& d = w.options.at("--depth");
-        if (d.empty() || d.size() > 4 || d.find_first_not_of("0123456789") != std::string::npos)
+        if (!whole_number(d, r.depth))
             return usage_error("picture", "--depth: not a number of warps 0 to 9999");
-        r.depth = std::stoi(d);
     } else {
         r.depth = 3;
     }

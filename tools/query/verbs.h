@@ -54,6 +54,9 @@ bool split(const char* verb, const std::vector<std::string>& words,
 // returns 2.
 int usage_error(const char* verb, const std::string& why);
 
+// A number of one to four digits in text; false when text is anything else.
+bool whole_number(const std::string& text, int& number);
+
 // A sector number 1 to 1000 in text; false when text is anything else.
 bool sector_number(const std::string& text, int& sector);
 
