@@ -21,6 +21,8 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "ui/command.h"
+#include "ui/extras.h"
+#include "ui/marks.h"
 #include "ui/mouse.h"
 
 namespace navik {
@@ -292,6 +294,8 @@ void reset_program_state() {
     grow_module_reset();
     command_module_reset();
     mouse_module_reset();
+    extras_module_reset();
+    marks_module_reset();
 }
 
 }  // namespace navik
