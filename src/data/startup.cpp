@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/cache.h"
+#include "data/own_marks.h"
 #include "data/records.h"
 #include "draw/screen.h"
 #include "map/grow.h"
@@ -22,8 +23,6 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "ui/command.h"
-#include "ui/extras.h"
-#include "ui/marks.h"
 #include "ui/mouse.h"
 
 namespace navik {
@@ -297,7 +296,6 @@ void reset_program_state() {
     grow_module_reset();
     command_module_reset();
     mouse_module_reset();
-    extras_module_reset();
     marks_module_reset();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/cache.h"
+#include "data/own_marks.h"
 #include "data/records.h"
 #include "data/startup.h"
 #include "draw/screen.h"
@@ -12,7 +13,6 @@
 #include "platform/console.h"
 #include "platform/settings.h"
 #include "platform/video.h"
-#include "ui/marks.h"
 #include "ui/mouse.h"
 
 namespace navik {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/cache.h"
+#include "data/own_marks.h"
 #include "data/records.h"
 #include "data/startup.h"
 #include "draw/path.h"
@@ -21,7 +22,6 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "ui/extras.h"
-#include "ui/marks.h"
 #include "ui/menu.h"
 #include "ui/mouse.h"
 #include "views/planet.h"
@@ -32,7 +32,10 @@ namespace navik {
 
 int16_t Button = 0;
 
-void command_module_reset() { Button = 0; }
+void command_module_reset() {
+    Button = 0;
+    extras_module_reset();
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/marks.h"
+#include "data/own_marks.h"
 #include "data/startup.h"
 #include "draw/path.h"
 #include "draw/screen.h"
@@ -22,7 +23,6 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "routes/graph.h"
-#include "ui/marks.h"
 #include "ui/mouse.h"
 
 namespace navik {
@@ -108,6 +108,14 @@ void info_lines(const std::string& text) {
 }
 
 routes::Graph game_graph() { return routes::read_graph(Data, Ports); }
+
+// The sectors marked avoid, which routes go around.
+routes::Avoid avoided_sectors() {
+    routes::Avoid a{};
+    const game::MarkTable& t = marks();
+    for (int s = 1; s <= game::kMaxSector; ++s) a[size_t(s)] = (t[size_t(s)].flags & game::kMarkAvoid) != 0;
+    return a;
+}
 
 // Selects To as a click would when it stands on the map as a known sector;
 // otherwise walks the route there, a selection a step, so the map grows

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "data/marks.h"
-#include "routes/graph.h"
 
 namespace navik {
 
@@ -14,9 +13,6 @@ const game::MarkTable& marks();
 void reload_marks();
 // The sector's marks changed: written whole; false when the write failed.
 bool store_mark(int Sector, const game::Mark& m);
-
-// The sectors marked avoid, which routes go around.
-routes::Avoid avoided_sectors();
 
 // "Marks : avoid, home  ambush here" for a marked sector, "" otherwise.
 std::string marks_line(int Sector);

@@ -1,7 +1,6 @@
 // The open game's marks, kept while the game stays the same.
-#include "ui/marks.h"
+#include "data/own_marks.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "data/startup.h"
@@ -48,13 +47,6 @@ bool store_mark(int Sector, const game::Mark& m) {
     if (!game::write_marks(Game, next)) return false;
     Marks_Of = next;
     return true;
-}
-
-routes::Avoid avoided_sectors() {
-    routes::Avoid a{};
-    const game::MarkTable& t = marks();
-    for (int s = 1; s <= game::kMaxSector; ++s) a[size_t(s)] = (t[size_t(s)].flags & game::kMarkAvoid) != 0;
-    return a;
 }
 
 std::string marks_line(int Sector) {
