@@ -39,7 +39,6 @@ void command_module_reset() {
 
 namespace {
 
-constexpr int kMaxNotes = 8;
 constexpr int kLineChars = 80;  // characters of the 8 x 8 font across the screen
 constexpr int kWaitPolls = 3000;
 
@@ -66,7 +65,7 @@ int break_point(const char* note) {
 }
 
 struct NotesView {
-    char Noted[kMaxNotes][game::kNoteBytes];
+    char Noted[game::kNotesPerSector][game::kNoteBytes];
     int Note_Tot = 0;
     // The note lines: three from y 320, or two from 330 below the player's
     // own marks (an extra).
@@ -117,10 +116,10 @@ int another_game() {
     for (auto& column : Display)
         for (auto& cell : column) cell = kEmptyCell;
     List[0].Index = int16_t(find_sector(S));
-    List[0].X = 4;
-    List[0].Y = 7;
+    List[0].X = kHomeX;
+    List[0].Y = kHomeY;
     L_Count = List[0].Index == kListEnd ? 0 : 1;
-    Display[4][7] = int16_t(S);
+    Display[kHomeX][kHomeY] = int16_t(S);
     return S;
 }
 
@@ -162,10 +161,10 @@ int highlight(int Sector, int Color) {
     info_text(0, 300, Not);
 
     n = std::snprintf(Not, sizeof Not, "Warps to %d", E.Warp_to[0]);
-    for (int w = 1; w < 6 && E.Warp_to[w] != 0; ++w)
+    for (int w = 1; w < game::kWarpsPerSector && E.Warp_to[w] != 0; ++w)
         n += std::snprintf(Not + n, sizeof Not - size_t(n), ", %d", E.Warp_to[w]);
     int note_count = 0;
-    while (note_count < kMaxNotes && E.Notes[note_count] != 0) ++note_count;
+    while (note_count < game::kNotesPerSector && E.Notes[note_count] != 0) ++note_count;
     std::snprintf(Not + n, sizeof Not - size_t(n), "      Notes %d", note_count);
     info_text(0, 310, Not);
 
@@ -180,7 +179,7 @@ int highlight(int Sector, int Color) {
 
     // The notes are read once per selection.
     view.Note_Tot = 0;
-    for (int i = 0; i < kMaxNotes && E.Notes[i] != 0; ++i) {
+    for (int i = 0; i < game::kNotesPerSector && E.Notes[i] != 0; ++i) {
         game::read_note(Notes, E.Notes[i], view.Noted[i]);
         view.Noted[i][game::kNoteBytes - 1] = '\0';
         view.Note_Tot = i + 1;
