@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/records.h"
+
 namespace universe {
 
 using Bytes = std::vector<uint8_t>;
@@ -18,8 +20,7 @@ struct GameFiles {
     std::optional<Bytes> pth, shp, trd, cfg;
 };
 
-// The extensions of a game's files, the four it needs first.
-inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
+using game::kGameExts;
 
 // Reads the game's files; false, with "NAME.sec: no such file" or the like in
 // why, when the name is refused or one of the four it needs is not there.
