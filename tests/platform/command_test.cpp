@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 #include "platform/command.h"
 #include "platform/console.h"
 #include "platform/mousedrv.h"

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "data/records.h"
-#include "machine_helpers.h"
 #include "platform/command.h"
 #include "platform/dosfile.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
+#include "support/machine_helpers.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/settings.h"
 #include "support/game_fixture.h"
 #include "support/surface.h"
-#include "ui/session.h"
+#include "support/session.h"
 #include "ui/menu.h"
 #include "views/report.h"
 
