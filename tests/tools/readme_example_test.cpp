@@ -1,6 +1,7 @@
-// The README's examples, run exactly as they are written there: the
-// scripted run (the script saved in the current folder, navik run in demo/),
-// the navik-query session, and every other command of its code blocks, each
+// The README's examples and those of the documents it links, run exactly as
+// they are written there: the scripted run of docs/scripted-runs.md (the
+// script saved in the current folder, navik run in demo/), the README's
+// navik-query session, and every other command of their code blocks, each
 // run or named with what covers it instead.
 #include <gtest/gtest.h>
 
@@ -52,11 +53,18 @@ Example readme_example(const std::string& readme) {
     return ex;
 }
 
+// The documents whose code blocks are commands a reader types.
+const char* const kDocuments[] = {"README.md", "docs/manual.md", "docs/scripted-runs.md", "docs/benchmarks.md",
+                                  "docs/CONTRIBUTING.md"};
+
+std::string document(const std::string& name) {
+    auto text = fixture::read_file(std::string(NAVIK_SOURCE_DIR) + "/" + name);
+    return std::string(text.begin(), text.end());
+}
+
 TEST(ReadmeExample, RunsAsWrittenFromTheProjectFolder) {
-    const char* src = NAVIK_SOURCE_DIR;
-    auto text = fixture::read_file(std::string(src) + "/README.md");
-    Example ex = readme_example(std::string(text.begin(), text.end()));
-    ASSERT_GE(ex.command.size(), 2u) << "no example command in the README";
+    Example ex = readme_example(document("docs/scripted-runs.md"));
+    ASSERT_GE(ex.command.size(), 2u) << "no example command in docs/scripted-runs.md";
     ASSERT_FALSE(ex.script.empty());
     ASSERT_FALSE(ex.shots.empty());
 
@@ -184,9 +192,20 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
              const auto b = fixture::read_file("home/.config/navik/folder");
              EXPECT_EQ(std::string(b.begin(), b.end()), "~/games/trade\n");
          }},
-        {"build/release/bin/navik-bench", "scripts/bench runs the benchmarks, which check their own results", 0,
-         nullptr},
         {"scripts/fuzz [SECONDS] [TARGET...]", "scripts/test runs every target (and CI so)", 0, nullptr},
+        {"scripts/bench [--benchmark_filter=...]", "a measurement; the benchmarks check their own results", 0,
+         nullptr},
+        {"cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVIK_WERROR=ON",
+         "scripts/test configures its release build so", 0, nullptr},
+        {"cmake --build build/release -j8", "scripts/test builds so", 0, nullptr},
+        {"ctest --test-dir build/release -j8 --no-tests=error", "scripts/test runs ctest so", 0, nullptr},
+        {"ctest --test-dir build/release -R 'Menu\\.'", "a part of the run above", 0, nullptr},
+        {"cd build/release && NAVIK_BIN=$PWD/bin bin/test_ui --gtest_filter='Menu.*'", "a part of the run above", 0,
+         nullptr},
+        {"cd build/release && NAVIK_BIN=$PWD/bin bin/test_ui --gtest_shuffle --gtest_random_seed=N",
+         "scripts/test runs every binary shuffled", 0, nullptr},
+        {"/usr/bin/python3 tests/web/page_test.py --page build/web --bin build/release/bin -k reload",
+         "scripts/test runs every page test", 0, nullptr},
         {"mkdir full && cd full && ../build/release/bin/demogen --name full --seed 1 --full", nullptr, 0,
          [](const child::Result&) { EXPECT_EQ(fixture::read_file("full/full.sec").size(), 65065u); }},
         {"hyperfine -N --warmup 50 -r 500 ../build/release/bin/pairex 'cat full.prt full.sec'",
@@ -212,12 +231,13 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
         "[--budget MS] [--idle MS] [--time EPOCH] SCRIPT|-",
     };
 
-    auto text = fixture::read_file(std::string(NAVIK_SOURCE_DIR) + "/README.md");
-    const std::string readme(text.begin(), text.end());
-    const Example example = readme_example(readme);
+    const Example example = readme_example(document("docs/scripted-runs.md"));
     std::vector<std::vector<std::string>> blocks;  // of commands, in order
     std::vector<std::string> found;
-    for (const auto& block : code_blocks(readme)) {
+    std::vector<std::vector<std::string>> all_blocks;
+    for (const char* name : kDocuments)
+        for (auto& block : code_blocks(document(name))) all_blocks.push_back(std::move(block));
+    for (const auto& block : all_blocks) {
         // The scripted example and the navik-query session have tests of their own.
         if (!example.script.empty() && example.script.find(block.front() + "\n") == 0) continue;
         if (block.front().rfind("$ ", 0) == 0) continue;
@@ -233,9 +253,9 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
     for (const Command& c : commands) known.push_back(c.line);
     for (const std::string& cmd : found)
         EXPECT_NE(std::find(known.begin(), known.end(), cmd), known.end())
-            << "a command of the README that this test neither runs nor names: " << cmd;
+            << "a command of the README or its documents that this test neither runs nor names: " << cmd;
     for (const std::string& k : known)
-        EXPECT_NE(std::find(found.begin(), found.end(), k), found.end()) << "no longer in the README: " << k;
+        EXPECT_NE(std::find(found.begin(), found.end(), k), found.end()) << "no longer in the README or its documents: " << k;
 
     fixture::TempDir dir;
     fs::create_directories("build/release");

@@ -6,7 +6,9 @@
 
 #include "data/startup.h"
 #include "map/layout.h"
-#include "session.h"
+#include "draw/screen.h"
+#include "support/session.h"
+#include "support/surface.h"
 
 namespace {
 
@@ -14,17 +16,18 @@ using uitest::screen_line;
 using uitest::Session;
 
 // SAVE chosen by its key redraws the map and goes on with the sector still
-// selected, but writes no information lines again; chosen by a click on its
-// box, the click selects the sector again and the lines come back.
+// selected, but writes no information lines and no menu again; chosen by a
+// click on its box, the click selects the sector again and both come back.
 TEST(NotBugs, SaveByKeyLeavesTheInformationLinesOff) {
     struct Case {
         const char* what;
         bool by_key;
         std::string line_after;  // the first information line after SAVE
+        bool menu_after;         // the menu's boxes drawn after SAVE
     };
     const Case cases[] = {
-        {"by key", true, ""},
-        {"by its box", false, "Sector : 100"},
+        {"by key", true, "", false},
+        {"by its box", false, "Sector : 100", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -42,7 +45,22 @@ TEST(NotBugs, SaveByKeyLeavesTheInformationLinesOff) {
         EXPECT_STREQ(navik::Map_Name, "kept");
         EXPECT_EQ(navik::Highlighted2, 100);
         EXPECT_EQ(screen_line(300, 14).substr(0, 12), c.line_after);
+        EXPECT_EQ(surface::count(500, 0, 639, 255) > 0, c.menu_after);
     }
+}
+
+// SAVE's description is echoed on the console's second row, and a long one
+// runs on over the PRINT box at the top right, as the DOS program let it.
+TEST(NotBugs, SavesDescriptionRunsOverThePrintBox) {
+    Session s(uitest::small_game(), true);
+    int menu_before = -1, over_menu = -1;
+    s.machine.at(400, [&] { menu_before = surface::count(500, 14, 549, 27); });
+    s.machine.type(500, "s");
+    s.machine.type(1000, std::string(79, 'W'));
+    s.machine.at(3000, [&] { over_menu = surface::count(500, 14, 549, 27); });
+    s.machine.type(3100, "\r");
+    ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
+    EXPECT_GT(over_menu, menu_before) << "the description's end is drawn over the menu";
 }
 
 }  // namespace

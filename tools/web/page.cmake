@@ -38,7 +38,7 @@ add_custom_command(OUTPUT ${NAVIK_PAGE_DIR}/sw.js
 add_custom_target(navik-page-app ALL DEPENDS ${NAVIK_PAGE_DIR}/sw.js)
 
 # The page's redraw benchmark (bench/page_bench.py runs it beside the desktop's).
-add_executable(navik-bench-page tools/web/bench_page.cpp)
+add_executable(navik-bench-page bench/page/bench_page.cpp)
 navik_warnings(navik-bench-page)
 target_include_directories(navik-bench-page PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(navik-bench-page PRIVATE navik_core)
