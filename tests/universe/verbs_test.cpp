@@ -154,6 +154,22 @@ TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
     }
 }
 
+// A sparse notes file of 20 GB: export reads the 5 MB a notes file can use
+// and says the rest is left out (before, it took the whole size in memory).
+TEST(QueryData, ExportOfAFileLongerThanItsFormatCanUseSaysWhatItKept) {
+    fixture::TempDir dir;
+    demogen("demo", "8");
+    std::filesystem::resize_file("demo.not", 20'000'000'000ULL);
+    const child::Result r = query({"export", "--out", "demo.json"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "navik-query: demo.not: 20000000000 bytes; only the first 5243042, all that its format can use, are kept\n");
+    // The document is that of the file cut there.
+    std::filesystem::resize_file("demo.not", 5243042);
+    const child::Result cut = query({"export", "--out", "cut.json"});
+    EXPECT_EQ(cut.err, "");
+    EXPECT_EQ(child::slurp("demo.json"), child::slurp("cut.json"));
+}
+
 // export and picture never write over a file of a game in the folder of
 // their --out, nor its Gamename, in any case; other names they write.
 TEST(QueryData, AnOutThatIsAGameFileIsRefusedAndLeftAlone) {
