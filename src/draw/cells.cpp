@@ -139,7 +139,7 @@ int green_sector(int Sect) {
     const int i = find_sector(Sect);
     const sec_entry* e = cache_entry(i);
     if (e == nullptr) return 0;
-    for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w) {
+    for (int w = 0; w < game::kWarpsPerSector && e->Warp_to[w] != 0; ++w) {
         const int W = e->Warp_to[w];
         if (!valid_sector(W)) continue;
         int X, Y;

@@ -86,7 +86,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
 
     if (V <= kUnknown && green_sector(V) == 0 && e != nullptr) {
         // Every warp target is on the grid: carry the sector's own lines along.
-        for (int w = 0; w < 6; ++w) {
+        for (int w = 0; w < game::kWarpsPerSector; ++w) {
             const int W = e->Warp_to[w];
             if (W == 0) break;
             int WX = 0, WY = 0;

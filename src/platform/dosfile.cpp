@@ -21,7 +21,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace pc {
 
@@ -35,22 +34,22 @@ struct DosFile {
     dev_t dev = 0;               // the file fd reads
     ino_t ino = 0;
     struct timespec ctime = {};  // its change time when it was last found under the name
-    // In a pass: the file as its blocks were first read in it.
+    // In a pass: the whole file as the pass's first read of it found it.
     uint32_t copy_pass = 0;      // the pass copy belongs to; 0 for none
     bool copy_kept = false;      // false: the file is too large, the pass reads records
-    size_t copy_size = 0;        // the file's size as the pass found it
+    size_t copy_size = 0;        // the bytes the pass's first read found
     std::unique_ptr<uint8_t[]> copy;
     size_t copy_room = 0;
-    std::vector<bool> loaded;    // which blocks of copy are read
     long pos = 0;
 };
 
 namespace {
 
 constexpr int kMaxOpen = 32;            // like the DOS file handle table
-// A pass reads a file in blocks, each once; a larger file is read record by
-// record in a pass too, as a pass reads few of its records.
-constexpr size_t kBlock = 4096;
+// A pass reads a file whole, in one read, at its first read of it, so every
+// record it gives is of one version of the file; a larger file is read record
+// by record in a pass too (each record in one read), as a pass reads few of
+// its records.
 constexpr off_t kPassCopyLimit = 4L << 20;
 DosFile* open_files[kMaxOpen] = {};
 int pass_depth = 0;
@@ -189,34 +188,17 @@ bool follow(DosFile* f, off_t& size) {
     return true;
 }
 
-// Bytes of the pass's copy from pos on: each block missing in the range is
-// read once (neighbours in one read); a block that reads short ends the file
-// for the rest of the pass.
+// Bytes of the pass's copy from pos on.
 size_t read_copy(DosFile* f, uint8_t* buf, size_t want) {
     const size_t at = static_cast<size_t>(f->pos);
     if (at >= f->copy_size) return 0;
-    size_t end = at + std::min(want, f->copy_size - at);
-    for (size_t b = at / kBlock; b * kBlock < end; ++b) {
-        if (f->loaded[b]) continue;
-        size_t last = b;
-        while ((last + 1) * kBlock < end && !f->loaded[last + 1]) ++last;
-        const size_t from = b * kBlock, len = std::min((last + 1) * kBlock, f->copy_size) - from;
-        const size_t got = read_fd_at(f->fd, f->copy.get() + from, len, static_cast<off_t>(from));
-        for (size_t k = b; k <= last; ++k) f->loaded[k] = true;
-        if (got < len) {
-            f->copy_size = from + got;
-            end = std::min(end, f->copy_size);
-            break;
-        }
-        b = last;
-    }
-    if (at >= end) return 0;
-    std::memcpy(buf, f->copy.get() + at, end - at);
-    return end - at;
+    const size_t n = std::min(want, f->copy_size - at);
+    std::memcpy(buf, f->copy.get() + at, n);
+    return n;
 }
 
 // A read of a read-only file: the bytes its name holds now, or, in a pass,
-// those it held at the pass's first read of them.
+// those it held at the pass's first read of it.
 size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
     const off_t pos = static_cast<off_t>(f->pos);
     off_t size = 0;
@@ -225,12 +207,15 @@ size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
         f->copy_pass = pass_serial;
         const bool found = follow(f, size);
         f->copy_kept = !found || size <= kPassCopyLimit;
-        f->copy_size = found && f->copy_kept ? static_cast<size_t>(size) : 0;
-        if (f->copy_room < f->copy_size) {
-            f->copy.reset(new uint8_t[f->copy_size]);
-            f->copy_room = f->copy_size;
+        const size_t want_all = found && f->copy_kept ? static_cast<size_t>(size) : 0;
+        if (f->copy_room < want_all) {
+            f->copy.reset(new uint8_t[want_all]);
+            f->copy_room = want_all;
         }
-        f->loaded.assign((f->copy_size + kBlock - 1) / kBlock, false);
+        // One read of the whole file: a record written in place meanwhile is
+        // either all old or all new, never half of each (blocks read at their
+        // first touch could straddle a record and mix two versions).
+        f->copy_size = want_all ? read_fd_at(f->fd, f->copy.get(), want_all, 0) : 0;
     }
     if (f->copy_kept) return read_copy(f, buf, want);
     return f->fd >= 0 ? read_fd_at(f->fd, buf, want, pos) : 0;

@@ -31,10 +31,12 @@ int dos_rename(const char* from, const char* to);     // 0 on success
 // device), or the host's own.
 DosFile* dos_fopen_plain(const char* name, const char* mode = "rb");
 
-// While one lives, an "rb" file is read whole at its first read and later
-// reads come from that copy, so a pass of many small reads (a redraw, the
-// start-up scans) costs one read of each file and sees each as it was at
-// that moment. They nest; the copies go with the outermost.
+// While one lives, an "rb" file is read whole, in one read, at its first read
+// in the pass and later reads come from that copy, so a pass of many small
+// reads (a redraw, the start-up scans) costs one read of each file and sees
+// each as it was at the pass's first read of it: every record is of one
+// version. A file over 4 MiB is read a record at a time, each in one read.
+// They nest; the copies go with the outermost.
 class dos_read_pass {
 public:
     dos_read_pass();

@@ -62,7 +62,7 @@ Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>&
         g.planet[size_t(s)] = r->Planets[0] != 0;  // the map's P mark
         g.known[size_t(s)] = r->Warp_to[0] != 0;
         if (!g.known[size_t(s)]) continue;
-        for (int w = 0; w < 6 && r->Warp_to[w] != 0; ++w) {
+        for (int w = 0; w < game::kWarpsPerSector && r->Warp_to[w] != 0; ++w) {
             const int16_t t = r->Warp_to[w];
             if (!game::valid_sector(t) || t == s) continue;
             auto& out = g.out[size_t(s)];

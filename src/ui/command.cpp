@@ -34,7 +34,6 @@ void command_module_reset() { Button = 0; }
 
 namespace {
 
-constexpr int kMaxNotes = 8;
 constexpr int kLineChars = 80;  // characters of the 8 x 8 font across the screen
 constexpr int kWaitPolls = 3000;
 
@@ -61,7 +60,7 @@ int break_point(const char* note) {
 }
 
 struct NotesView {
-    char Noted[kMaxNotes][game::kNoteBytes];
+    char Noted[game::kNotesPerSector][game::kNoteBytes];
     int Note_Tot = 0;
 
     // Draws up to three lines of notes from note Li on, in Color (in BLACK it
@@ -108,10 +107,10 @@ int another_game() {
     for (auto& column : Display)
         for (auto& cell : column) cell = kEmptyCell;
     List[0].Index = int16_t(find_sector(S));
-    List[0].X = 4;
-    List[0].Y = 7;
+    List[0].X = kHomeX;
+    List[0].Y = kHomeY;
     L_Count = List[0].Index == kListEnd ? 0 : 1;
-    Display[4][7] = int16_t(S);
+    Display[kHomeX][kHomeY] = int16_t(S);
     return S;
 }
 
@@ -152,17 +151,17 @@ int highlight(int Sector, int Color) {
     info_text(0, 300, Not);
 
     n = std::snprintf(Not, sizeof Not, "Warps to %d", E.Warp_to[0]);
-    for (int w = 1; w < 6 && E.Warp_to[w] != 0; ++w)
+    for (int w = 1; w < game::kWarpsPerSector && E.Warp_to[w] != 0; ++w)
         n += std::snprintf(Not + n, sizeof Not - size_t(n), ", %d", E.Warp_to[w]);
     int note_count = 0;
-    while (note_count < kMaxNotes && E.Notes[note_count] != 0) ++note_count;
+    while (note_count < game::kNotesPerSector && E.Notes[note_count] != 0) ++note_count;
     std::snprintf(Not + n, sizeof Not - size_t(n), "      Notes %d", note_count);
     info_text(0, 310, Not);
 
     // The notes are read once per selection.
     NotesView view;
     view.Note_Tot = 0;
-    for (int i = 0; i < kMaxNotes && E.Notes[i] != 0; ++i) {
+    for (int i = 0; i < game::kNotesPerSector && E.Notes[i] != 0; ++i) {
         game::read_note(Notes, E.Notes[i], view.Noted[i]);
         view.Noted[i][game::kNoteBytes - 1] = '\0';
         view.Note_Tot = i + 1;

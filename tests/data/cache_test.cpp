@@ -1,6 +1,9 @@
 // The sector cache over an open sector file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "data/cache.h"
 #include "data/startup.h"
 #include "platform/dosfile.h"
@@ -91,6 +94,39 @@ TEST_F(Cache, NumbersThatIndexNothingNeverEnterAnEntry) {
     EXPECT_EQ(e.Planets[0], 0);
     EXPECT_EQ(navik::find_sector(8), 1);
     EXPECT_EQ(navik::Sectors[1].Warp_to[0], 0);
+}
+
+// Sector 63's record (bytes 4095 to 4159) straddles the file's first 4 KiB:
+// rewritten in place after a pass has read sector 62, it enters the cache as
+// the old record or the new one, never as the old first byte and the new rest.
+TEST_F(Cache, ARecordRewrittenDuringAPassEntersAsOneVersion) {
+    fixture::Game g;
+    g.sector(62, {63});
+    g.sector(63, {62}).area = "Old";
+    open(g);
+    const pc::dos_read_pass pass;
+    ASSERT_EQ(navik::find_sector(62), 0);
+
+    game::sec r{};
+    std::snprintf(r.Area, sizeof r.Area, "%s", "New");
+    r.Warp_to[0] = 64;
+    r.Warp_to[1] = 65;
+    uint8_t bytes[game::kSecBytes];
+    game::encode_sec(r, bytes);
+    ASSERT_LT(game::sector_offset(63), 4096);
+    ASSERT_GT(game::sector_offset(64), 4096);
+    FILE* f = std::fopen("tst.sec", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, game::sector_offset(63), SEEK_SET);
+    std::fwrite(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+
+    const int i = navik::find_sector(63);
+    ASSERT_EQ(i, 1);
+    const navik::sec_entry& e = navik::Sectors[i];
+    const bool old_one = std::strcmp(e.Area, "Old") == 0 && e.Warp_to[0] == 62 && e.Warp_to[1] == 0;
+    const bool new_one = std::strcmp(e.Area, "New") == 0 && e.Warp_to[0] == 64 && e.Warp_to[1] == 65;
+    EXPECT_TRUE(old_one || new_one) << "area \"" << e.Area << "\", warps " << e.Warp_to[0] << ' ' << e.Warp_to[1];
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 #include "support/kill_at_step.h"
 #include "platform/dosfile.h"
 
@@ -221,23 +221,24 @@ TEST_F(Files, AReadPassSeesEachFileAsItsFirstReadInThePassFoundIt) {
         const pc::dos_read_pass pass;
         EXPECT_EQ(at(0, 3), "abc");
         rewrite_in_place("g.sec", 0, "XYZ");
-        rewrite_in_place("g.sec", 5000, "XYZ");  // a block the pass has not read yet
+        rewrite_in_place("g.sec", 5000, "XYZ");  // a part the pass has not read yet
         {
             const pc::dos_read_pass inner;
             EXPECT_EQ(at(0, 3), "abc");
         }
         EXPECT_EQ(at(0, 3), "abc");  // the inner pass's end keeps the copy
-        EXPECT_EQ(at(5000, 3), "XYZ");
+        EXPECT_EQ(at(5000, 3), big.substr(5000, 3));
         append_to("g.sec", "tail");
         EXPECT_EQ(at(long(big.size()) - 2, 8), big.substr(big.size() - 2));
     }
     EXPECT_EQ(at(0, 3), "XYZ");
+    EXPECT_EQ(at(5000, 3), "XYZ");
     EXPECT_EQ(at(long(big.size()), 8), "tail");
     {
         const pc::dos_read_pass pass;
         EXPECT_EQ(at(4096 - 2, 4), big.substr(4094, 4));  // across two blocks
         std::filesystem::resize_file("g.sec", 10);
-        EXPECT_EQ(at(9000, 4), "");  // cut short after the pass began: a short read
+        EXPECT_EQ(at(9000, 4), big.substr(9000, 4));  // cut short after the pass's first read
         std::filesystem::remove("g.sec");
         EXPECT_EQ(at(0, 3), "XYZ");
     }

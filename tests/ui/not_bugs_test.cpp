@@ -7,7 +7,7 @@
 #include "data/startup.h"
 #include "map/layout.h"
 #include "draw/screen.h"
-#include "session.h"
+#include "support/session.h"
 #include "support/surface.h"
 
 namespace {
