@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/cache.h"
+#include "data/own_marks.h"
 #include "data/records.h"
 #include "draw/screen.h"
 #include "map/grow.h"
@@ -295,6 +296,7 @@ void reset_program_state() {
     grow_module_reset();
     command_module_reset();
     mouse_module_reset();
+    marks_module_reset();
 }
 
 }  // namespace navik
