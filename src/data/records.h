@@ -138,7 +138,7 @@ enum class Gamename { Named, Missing, Empty, Refused };
 // Reads the first 8 bytes of Gamename: the name ends at the first zero byte or
 // after the eighth. Named copies it, zero-terminated, into game (max_len + 1
 // bytes); any other result leaves game untouched. A Gamename that is not a
-// plain file (a link, a folder) is Missing. text, when given, gets the
+// plain file (a link, a folder) is Missing, with errno saying which. text, when given, gets the
 // bytes that were read as the name, for messages.
 Gamename read_gamename(char* game, int max_len, std::string* text = nullptr);
 
