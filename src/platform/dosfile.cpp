@@ -15,7 +15,6 @@
 #include <string>
 
 #include "platform/host/files.h"
-#include "platform/host/folder_lock.h"
 
 namespace pc {
 
@@ -166,6 +165,7 @@ size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
 }
 
 DosFile* open_file(const char* name, const char* mode, bool plain_only) {
+    errno = EINVAL;
     if (!mode || !dos_name_allowed(name)) return nullptr;
     std::string m(mode);
     host::OpenMode how;
@@ -192,10 +192,14 @@ DosFile* open_file(const char* name, const char* mode, bool plain_only) {
     int slot = -1;
     for (int i = 0; i < kMaxOpen && slot < 0; ++i)
         if (!open_files[i]) slot = i;
-    if (slot < 0) return nullptr;  // too many open files
+    if (slot < 0) {
+        errno = EMFILE;  // too many open files
+        return nullptr;
+    }
 
     std::string real;
     if (!resolve(name, real)) {
+        errno = ENOENT;
         if (!create) return nullptr;
         real = name;  // a new file gets the name as given
     }
@@ -319,23 +323,42 @@ int dos_remove(const char* name) {
     return host::remove_file(real);
 }
 
-const char* dos_error_text(int err) {
-    switch (err) {
-    case ENOSPC:
+namespace {
+
+// The one table of what went wrong with a file, for writing and for reading.
+struct ErrorText {
+    int err;
+    const char* writing;
+    const char* reading;  // nullptr: as writing
+};
+constexpr ErrorText kErrorTexts[] = {
+    {ENOSPC, "disk full", nullptr},
 #ifdef EDQUOT
-    case EDQUOT:
+    {EDQUOT, "disk full", nullptr},
 #endif
-        return "disk full";
-    case EROFS: return "the disk is read-only";
-    case EACCES:
-    case EPERM: return "not allowed to write";
-    case EISDIR: return "a folder has its name";
-    case ELOOP: return "it is a link";
-    case ENXIO: return "printer not ready";
-    case EINVAL: return "not a plain file";
-    default: return "the disk refused it";
-    }
+    {EROFS, "the disk is read-only", nullptr},
+    {EACCES, "not allowed to write", "not allowed to read"},
+    {EPERM, "not allowed to write", "not allowed to read"},
+    {EISDIR, "a folder has its name", "it is a folder"},
+    {ELOOP, "it is a link", nullptr},
+    {ENXIO, "printer not ready", nullptr},
+    {EPIPE, "printer not ready", nullptr},  // a FIFO whose reader went away
+    {EINVAL, "not a plain file", nullptr},
+    {ENOENT, "no such file", nullptr},
+    {EFBIG, "too large", nullptr},
+    {EIO, "the disk refused it", "the disk could not read it"},
+};
+
+const char* error_text(int err, bool reading) {
+    for (const ErrorText& t : kErrorTexts)
+        if (t.err == err) return reading && t.reading ? t.reading : t.writing;
+    return reading ? "the disk could not read it" : "the disk refused it";
 }
+
+}  // namespace
+
+const char* dos_error_text(int err) { return error_text(err, false); }
+const char* dos_read_error_text(int err) { return error_text(err, true); }
 
 int dos_replace(const char* from, const char* to) {
     std::string real_from, real_to;
@@ -352,9 +375,6 @@ int dos_replace(const char* from, const char* to) {
     host::flush_folder("");
     return 0;
 }
-
-bool dos_lock_folder(unsigned wait_ms) { return host::lock_folder(wait_ms); }
-void dos_unlock_folder() { host::unlock_folder(); }
 
 int dos_rename(const char* from, const char* to) {
     std::string real_from, real_to;

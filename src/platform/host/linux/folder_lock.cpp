@@ -3,40 +3,27 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace pc::host {
 namespace {
-int folder_lock = -1;  // the current folder, held locked
+int folder = -1;  // the current folder, open while the lock is wanted
 }  // namespace
 
-bool lock_folder(unsigned wait_ms) {
-    if (folder_lock >= 0) return true;
-    const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return false;
-    // The other program's hold is a real one, whatever clock the machine
-    // runs on: the wait is in real time.
-    constexpr unsigned kStepMs = 20;
-    for (unsigned waited = 0; ::flock(d, LOCK_EX | LOCK_NB) != 0; waited += kStepMs) {
-        if (errno != EWOULDBLOCK || waited >= wait_ms) {
-            ::close(d);
-            return false;
-        }
-        const timespec step = {0, long(kStepMs) * 1000000L};
-        ::nanosleep(&step, nullptr);
-    }
-    folder_lock = d;
-    return true;
+bool open_folder_lock() {
+    folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder >= 0;
 }
 
-void unlock_folder() {
-    if (folder_lock < 0) return;
-    ::flock(folder_lock, LOCK_UN);
-    ::close(folder_lock);
-    folder_lock = -1;
+int try_folder_lock() { return ::flock(folder, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+
+void close_folder_lock() {
+    if (folder < 0) return;
+    ::flock(folder, LOCK_UN);
+    ::close(folder);
+    folder = -1;
 }
 
 }  // namespace pc::host
