@@ -3,9 +3,12 @@
 #include "universe/game_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "data/records.h"
 #include "platform/cp437.h"
@@ -15,6 +18,11 @@ namespace universe {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Why build refuses a document: where in it, and what is wrong there.
+struct Refused {
+    std::string path, reason;
+};
 
 // --- out ---------------------------------------------------------------------
 
@@ -32,12 +40,46 @@ bool record_at(const Bytes& file, size_t offset, uint8_t (&out)[N]) {
 
 int16_t count_at_start(const Bytes& file) { return file.size() < 2 ? 0 : game::get_i16(file.data()); }
 
-// A list up to its first 0, and what the record holds after that 0.
-Json list_until_end(const int16_t* v, int n, int& end) {
+// A list up to its first 0, or up to a value outside lo to hi that only a
+// damaged record holds (its bytes come back from the document's unread runs).
+Json list_until_end(const int16_t* v, int n, int lo, int hi, int& end) {
     Json a = Json::array();
-    for (end = 0; end < n && v[end] != 0; ++end) a.push_back(v[end]);
+    for (end = 0; end < n && v[end] != 0 && v[end] >= lo && v[end] <= hi; ++end) a.push_back(v[end]);
     return a;
 }
+
+// A value the document's field holds, else 0 (the bytes come back as above).
+int16_t within(int16_t v, int lo, int hi) { return v >= lo && v <= hi ? v : 0; }
+
+// The places where a file's bytes differ from those the document's fields
+// make, as runs of [offset, "hex"]: runs closer than a gap are joined, and
+// the gap grows until the runs fit a list.
+Json byte_runs(const Bytes& want, size_t size, const Bytes& made) {
+    static const char kHex[] = "0123456789abcdef";
+    std::vector<std::pair<size_t, size_t>> spans;  // [from, to)
+    for (size_t gap = 16;; gap *= 4) {
+        spans.clear();
+        for (size_t i = 0; i < size && spans.size() <= size_t(kMaxEntries); ++i) {
+            if (i < made.size() && want[i] == made[i]) continue;
+            if (!spans.empty() && i - spans.back().second <= gap) spans.back().second = i + 1;
+            else spans.push_back({i, i + 1});
+        }
+        if (spans.size() <= size_t(kMaxEntries)) break;
+    }
+    Json runs = Json::array();
+    for (const auto& [from, to] : spans) {
+        std::string hex;
+        hex.reserve(2 * (to - from));
+        for (size_t i = from; i < to; ++i) {
+            hex += kHex[want[i] >> 4];
+            hex += kHex[want[i] & 15];
+        }
+        runs.push_back(Json::array({from, hex}));
+    }
+    return runs;
+}
+
+void build(const Json& doc, GameFiles& g);
 
 Json without_trailing_zeros(const int16_t* v, int n) {
     while (n > 0 && v[n - 1] == 0) --n;
@@ -115,12 +157,13 @@ std::string export_json(const GameFiles& g) {
         s["sector"] = n;
         s["known"] = r.Warp_to[0] != 0;
         s["area"] = text(r.Area);
-        s["port"] = r.Ports[0];
-        s["planet"] = r.Planets[0];
+        s["port"] = within(r.Ports[0], 0, 32767);
+        s["planet"] = within(r.Planets[0], 0, 32767);
         int warps_end, notes_end;
-        s["warps"] = list_until_end(r.Warp_to, 6, warps_end);
+        s["warps"] = list_until_end(r.Warp_to, 6, 1, game::kMaxSector, warps_end);
+        s["known"] = warps_end > 0;
         Json notes = Json::array();
-        for (notes_end = 0; notes_end < 8 && r.Notes[notes_end] != 0; ++notes_end) {
+        for (notes_end = 0; notes_end < 8 && r.Notes[notes_end] > 0; ++notes_end) {
             const int k = r.Notes[notes_end];
             if (k > 0) named[size_t(k)] = true;
             Json note;
@@ -179,7 +222,7 @@ std::string export_json(const GameFiles& g) {
         game::decode_planet(b, p);
         Json j;
         j["planet"] = n;
-        j["sector"] = p.Sector;
+        j["sector"] = within(p.Sector, 0, game::kMaxSector);
         j["name"] = text(p.Name);
         int lines = game::kPlanetLines;
         while (lines > 0 && p.Line[lines - 1][0] == 0) --lines;
@@ -192,7 +235,8 @@ std::string export_json(const GameFiles& g) {
 
     if (g.pth) {
         int16_t path[100] = {};
-        for (size_t i = 0; i < 100 && 2 * i + 1 < g.pth->size(); ++i) path[i] = game::get_i16(&(*g.pth)[2 * i]);
+        for (size_t i = 0; i < 100 && 2 * i + 1 < g.pth->size(); ++i)
+            path[i] = within(game::get_i16(&(*g.pth)[2 * i]), 0, game::kMaxSector);
         doc["path"] = without_trailing_zeros(path, 100);
     }
     Json trailing;
@@ -205,16 +249,51 @@ std::string export_json(const GameFiles& g) {
         if (!tail.empty()) trailing[key] = pc::cp437_to_utf8(tail);
     }
     if (!trailing.empty()) doc["trailing"] = trailing;
+
+    // Every byte the fields do not make again: a record navik never reads
+    // (the planet file's record 0), the bytes after a text's end, values
+    // outside the fields' ranges, a file's length.
+    GameFiles made;
+    try {
+        build(doc, made);
+    } catch (const Refused& r) {
+        throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
+    }
+    Json unread = Json::object();
+    const struct {
+        const char* key;
+        const Bytes* want;
+        const Bytes* made;
+    } files[] = {
+        {"sec", &g.sec, &made.sec},
+        {"prt", &g.prt, &made.prt},
+        {"not", &g.notes, &made.notes},
+        {"plt", &g.plt, &made.plt},
+        {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
+        {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
+        {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
+        {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
+    };
+    static const Bytes kNone;
+    for (const auto& f : files) {
+        if (!f.want) continue;
+        const Bytes& m = f.made ? *f.made : kNone;
+        // Past its largest useful size a file is never read, nor kept.
+        const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
+        Json runs = byte_runs(*f.want, size, m);
+        if (size == m.size() && runs.empty()) continue;
+        Json entry = Json::object();
+        if (size != m.size()) entry["size"] = size;
+        if (!runs.empty()) entry["bytes"] = std::move(runs);
+        unread[f.key] = std::move(entry);
+    }
+    if (!unread.empty()) doc["unread"] = std::move(unread);
     return one_record_a_line(doc);
 }
 
 // --- in ----------------------------------------------------------------------
 
 namespace {
-
-struct Refused {
-    std::string path, reason;
-};
 
 [[noreturn]] void refuse(const std::string& path, const std::string& reason) { throw Refused{path, reason}; }
 
@@ -251,12 +330,21 @@ const Json& required(const Json& obj, const std::string& path, const char* key) 
 }
 
 int number(const Json& v, const std::string& path, int lo, int hi, const char* what) {
+    if (v.is_number_float()) {
+        // Past 64 bits the parser gives a float: out of range, not a fraction.
+        const double x = v.get<double>();
+        refuse(path, std::fabs(x) >= 9.2e18 ? "number out of range" : "is " + v.dump() + ", not a whole number");
+    }
     if (!v.is_number_integer()) refuse(path, std::string("is ") + kind(v) + ", not a whole number");
-    const auto n = v.get<long long>();
-    if (n < lo || n > hi)
-        refuse(path, std::to_string(n) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", " + what);
-    return int(n);
+    // Above the signed 64-bit range a number is unsigned; read as signed it would wrap.
+    const bool is_unsigned = v.is_number_unsigned();
+    const uint64_t u = is_unsigned ? v.get<uint64_t>() : 0;
+    const int64_t i = is_unsigned ? int64_t(std::min<uint64_t>(u, INT64_MAX)) : v.get<int64_t>();
+    const std::string n = is_unsigned ? std::to_string(u) : std::to_string(i);
+    const bool inside = u <= uint64_t(INT64_MAX) && i >= lo && i <= hi;
+    if (!inside)
+        refuse(path, n + " is outside " + std::to_string(lo) + " to " + std::to_string(hi) + ", " + what);
+    return int(i);
 }
 
 constexpr int kI16Lo = -32768, kI16Hi = 32767;
@@ -379,9 +467,52 @@ Bytes read_page(const Json* lines, const Json* tail, const std::string& path, co
     return b;
 }
 
+// The bytes the fields do not make, laid over the files they made: each
+// file cut or grown (with zeros) to its size, then its runs written in.
+void lay_unread(const Json& u, GameFiles& g) {
+    only(u, "$.unread", {"sec", "prt", "not", "plt", "pth", "shp", "trd", "cfg"});
+    const std::pair<const char*, Bytes*> required[] = {
+        {"sec", &g.sec}, {"prt", &g.prt}, {"not", &g.notes}, {"plt", &g.plt}};
+    const std::pair<const char*, std::optional<Bytes>*> optional_files[] = {
+        {"pth", &g.pth}, {"shp", &g.shp}, {"trd", &g.trd}, {"cfg", &g.cfg}};
+    const auto lay = [](const Json& entry, const std::string& path, const char* key, Bytes& file) {
+        only(entry, path, {"size", "bytes"});
+        const int largest = int(largest_useful_size((std::string(".") + key).c_str()));
+        if (const Json* size = optional(entry, "size"))
+            file.resize(size_t(number(*size, at(path, "size"), 0, largest, "the sizes such a file can use")));
+        const Json* runs = optional(entry, "bytes");
+        if (!runs) return;
+        const std::string rp = at(path, "bytes");
+        list(*runs, rp, size_t(kMaxEntries), "a document holds at most");
+        for (size_t i = 0; i < runs->size(); ++i) {
+            const std::string ip = at(rp, i);
+            const Json& run = (*runs)[i];
+            list(run, ip, 2, "a run is an offset and its bytes:");
+            if (run.size() != 2) refuse(ip, "is not an offset and its bytes");
+            const size_t from = size_t(number(run[0], at(ip, size_t(0)), 0, largest, "the offsets such a file has"));
+            if (!run[1].is_string()) refuse(at(ip, size_t(1)), std::string("is ") + kind(run[1]) + ", not a text");
+            const std::string& hex = run[1].get_ref<const std::string&>();
+            if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                refuse(at(ip, size_t(1)), "is not bytes in hexadecimal");
+            if (from + hex.size() / 2 > file.size())
+                refuse(ip, "reaches past the file's end at " + std::to_string(file.size()));
+            const auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+            for (size_t k = 0; k < hex.size(); k += 2)
+                file[from + k / 2] = uint8_t(nibble(hex[k]) << 4 | nibble(hex[k + 1]));
+        }
+    };
+    for (const auto& [key, file] : required)
+        if (const Json* e = optional(u, key)) lay(*e, at("$.unread", key), key, *file);
+    for (const auto& [key, file] : optional_files)
+        if (const Json* e = optional(u, key)) {
+            if (!*file) *file = Bytes{};
+            lay(*e, at("$.unread", key), key, **file);
+        }
+}
+
 void build(const Json& doc, GameFiles& g) {
     only(doc, "$", {"format", "game", "sectors", "loose_notes", "ports", "planets", "path", "ship", "standings",
-                    "version", "trailing"});
+                    "version", "trailing", "unread"});
     const Json& format = required(doc, "$", "format");
     if (!format.is_number_integer() || format.get<long long>() != kFormat)
         refuse("$.format", "is " + format.dump() + ", this program reads format " + std::to_string(kFormat));
@@ -477,28 +608,138 @@ void build(const Json& doc, GameFiles& g) {
         const Json* tail = trailing ? optional(*trailing, key) : nullptr;
         if (lines || tail) *file = read_page(lines, tail, at("$", key), at("$.trailing", key));
     }
+    if (const Json* u = optional(doc, "unread")) lay_unread(*u, g);
 }
+
+}  // namespace
+
+namespace {
+
+// The parser's message without its tag: "[json.exception.parse_error.101]
+// parse error at line 1, column 2: ..." from "parse error" on.
+std::string untagged(const char* what) {
+    std::string s = what;
+    if (size_t tag = s.find("] "); tag != std::string::npos) s.erase(0, tag + 2);
+    return s;
+}
+
+// A first pass over the text, before any of it is held: the document's
+// bounds, keys given twice and numbers past 64 bits, each refused at its
+// path. The tree the second pass builds is then small and exact.
+class Checker : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return value() && open(true); }
+    bool start_array(std::size_t) override { return value() && open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        Frame& f = frames_.back();
+        if (std::find(f.keys.begin(), f.keys.end(), k) != f.keys.end())
+            return fail(container() + "." + k, "given twice");
+        if (f.keys.size() >= size_t(kMaxFields))
+            return fail(container(), "more than " + std::to_string(kMaxFields) + " fields");
+        f.keys.push_back(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        // 406: a number the parser cannot hold (1e400, a hundred thousand digits).
+        if (e.id == 406) return fail(path_of(frames_.size(), true), "number out of range");
+        return fail("$", "not JSON: " + untagged(e.what()));
+    }
+
+    const Refusal& refusal() const { return refusal_; }
+
+private:
+    struct Frame {
+        bool object;
+        size_t entries = 0;             // of a list: how many so far
+        std::vector<std::string> keys;  // of an object: its keys so far
+    };
+
+    // Every value counts as an entry of the list it stands in.
+    bool value() {
+        if (frames_.empty() || frames_.back().object) return true;
+        Frame& f = frames_.back();
+        if (f.entries >= size_t(kMaxEntries))
+            return fail(container(), "more than " + std::to_string(kMaxEntries) + " entries");
+        ++f.entries;
+        return true;
+    }
+    bool open(bool object) {
+        if (frames_.size() >= size_t(kMaxDepth))
+            return fail(path(), "nested more than " + std::to_string(kMaxDepth) + " deep");
+        frames_.push_back(Frame{object, 0, {}});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+    // The path of the first frames: each one's latest key or entry. A
+    // pending value is the next entry of the innermost list, not yet counted.
+    std::string path_of(size_t frames, bool pending = false) const {
+        std::string p = "$";
+        for (size_t i = 0; i < frames; ++i) {
+            const Frame& f = frames_[i];
+            const size_t next = pending && i + 1 == frames_.size() ? 1 : 0;
+            if (f.object) {
+                if (!f.keys.empty()) p += "." + f.keys.back();
+            } else if (f.entries + next > 0) {
+                p += "[" + std::to_string(f.entries + next - 1) + "]";
+            }
+        }
+        return p;
+    }
+    // The value being read, and the object or list it stands in.
+    std::string path() const { return path_of(frames_.size()); }
+    std::string container() const { return path_of(frames_.empty() ? 0 : frames_.size() - 1); }
+    bool fail(const std::string& where, const std::string& reason) {
+        if (refusal_.reason.empty()) refusal_ = {where, reason};
+        return false;
+    }
+
+    std::vector<Frame> frames_;
+    Refusal refusal_;
+};
 
 }  // namespace
 
 bool import_json(const std::string& text, const std::string& name, GameFiles& out, Refusal& why) {
     out = GameFiles{};
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without its tag.
-        if (size_t tag = what.find("] "); tag != std::string::npos) what.erase(0, tag + 2);
-        why = {"$", "not JSON: " + what};
+    if (text.size() > kMaxDocumentBytes) {
+        why = {"$", std::to_string(text.size()) + " bytes, more than a game's document can be (" +
+                        std::to_string(kMaxDocumentBytes) + ")"};
         return false;
     }
     try {
+        Checker checker;
+        if (!Json::sax_parse(text, &checker)) {
+            why = checker.refusal();
+            if (why.reason.empty()) why = {"$", "not JSON"};
+            return false;
+        }
+        const Json doc = Json::parse(text);
         out.name = name;
         build(doc, out);
     } catch (const Refused& r) {
         out = GameFiles{};
         why = {r.path, r.reason};
+        return false;
+    } catch (const std::bad_alloc&) {
+        out = GameFiles{};
+        why = {"$", "too large to read into memory"};
+        return false;
+    } catch (const std::exception& e) {
+        // Whatever else the parser throws is still a refusal of this document.
+        out = GameFiles{};
+        why = {"$", "not read: " + untagged(e.what())};
         return false;
     }
     return true;
