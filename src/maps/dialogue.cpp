@@ -180,7 +180,19 @@ SaveChoice save_dialogue() {
     Slots Des;
     sc(WHITE);
     bool whole = true;
-    int Len = read_index(Des, &whole);
+    int Len;
+    {
+        // A deletion cut short is completed first: the count and the entries
+        // are those after it, and a map is never saved that its completion
+        // would then remove.
+        MapsLock lock;
+        const int err = lock.busy() ? kInUse : !finish_delete() ? kUnfinished : 0;
+        if (err != 0) {
+            say_failure("Map not saved", err);
+            return c;
+        }
+        Len = read_index(Des, &whole);
+    }
     // An index that is there but does not open would take a new record at
     // its end under a number that another map may already have: the save is
     // asked as on an empty list and then adds nothing.
