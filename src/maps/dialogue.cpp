@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kDesMax = kDesBytes - 1;  // characters of one description
 
-const char* reason_text(int err) {
+const char* reason_text(int err, bool reading) {
     switch (err) {
     case kInUse: return "another navik is using the maps";
     case kDamaged: return "the map index is damaged";
@@ -33,7 +33,7 @@ const char* reason_text(int err) {
     case kFull: return "ten maps already";
     case kChanged: return "the list of maps has changed";
     case kUnfinished: return "an earlier deletion is unfinished";
-    default: return pc::dos_error_text(err);
+    default: return reading ? pc::dos_read_error_text(err) : pc::dos_error_text(err);
     }
 }
 
@@ -168,9 +168,9 @@ bool index_there() {
 
 }  // namespace
 
-void say_failure(const char* what, int err) {
+void say_failure(const char* what, int err, bool reading) {
     char line[80];
-    std::snprintf(line, sizeof line, "%s: %s", what, reason_text(err));
+    std::snprintf(line, sizeof line, "%s: %s", what, reason_text(err, reading));
     sc(WHITE);
     top_line(line);
 }

@@ -2,6 +2,7 @@
 // formats byte for byte, on the in-process machine with the small game.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -430,16 +431,22 @@ TEST(LoadMap, ASectorInTwoCellsKeepsOnlyTheFirst) {
     }
 }
 
+// A LOAD that loads nothing keeps the map on the screen and its name; a
+// listed map whose file does not open as a plain file says so on the top
+// strip, and the map is drawn again over the chooser.
 TEST(LoadMap, NoIndexNoChoiceAndAMissingMapChangeNothing) {
     struct Case {
         const char* what;
         bool index;
+        const char* made;   // at the chosen map's name: "none", "fifo", "folder"
         std::vector<uint16_t> keys;
-        const char* map_name;
+        const char* said;   // nullptr: nothing is drawn at all
     };
     const Case cases[] = {
-        {"no index: nothing is drawn", false, {kEnter}, ""},
-        {"the chosen map file is missing", true, {kDown, kEnter}, "two"},
+        {"no index: nothing is drawn", false, "none", {kEnter}, nullptr},
+        {"the chosen map file is missing", true, "none", {kDown, kEnter}, "Map not loaded: no such file"},
+        {"the chosen map file is a FIFO", true, "fifo", {kDown, kEnter}, "Map not loaded: not a plain file"},
+        {"the chosen map file is a folder", true, "folder", {kDown, kEnter}, "Map not loaded: it is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,13 +454,30 @@ TEST(LoadMap, NoIndexNoChoiceAndAMissingMapChangeNothing) {
         first_map();
         if (c.index) fixture::write_file("tst.Map", index_bytes({"one", "two"}));
         numbered_maps(1);
+        const std::string made = c.made;
+        if (made == "fifo") {
+            ASSERT_EQ(::mkfifo("tst.m1", 0644), 0);
+        }
+        if (made == "folder") std::filesystem::create_directory("tst.m1");
+        std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", "kept");
+        navik::Map_Slot = 3;
         keys(s, 100, c.keys);
+        std::set<std::string> seen;
+        for (uint64_t t = 150; t < 1500; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
         run(navik::load_map);
-        EXPECT_STREQ(navik::Map_Name, c.map_name);
+        EXPECT_STREQ(navik::Map_Name, "kept");
+        EXPECT_EQ(navik::Map_Slot, 3);
         EXPECT_EQ(navik::Display[4][7], 100);
         EXPECT_EQ(navik::Count, 4);
-        // The chooser, when it came, stays on the screen.
-        EXPECT_EQ(read_text(0, 0, 3, 9), c.index ? "one" : "");
+        EXPECT_EQ(navik::L_Count, 4);
+        if (c.said) {
+            EXPECT_EQ(seen.count(c.said), 1u);
+            // The chooser is gone and the map is back.
+            EXPECT_EQ(read_text(0, 0, 3, 9), "");
+            EXPECT_EQ(read_text(149, 140, 3, 15), "100");
+        } else {
+            EXPECT_EQ(read_text(0, 0, 62, 15), "");
+        }
     }
 }
 
@@ -1206,6 +1230,23 @@ TEST(SavedMaps, FilesOfOtherCaseKeepTheirNames) {
     EXPECT_EQ(file("TST.MAP"), index_bytes({"b", "c"}));
     EXPECT_EQ(file("TST.M0"), replaced);
     EXPECT_EQ(file("tst.m1"), replaced);  // saved from the same grid
+}
+
+// Through the command loop: a LOAD whose map file is missing keeps the map,
+// and the program goes on with it, selecting the sector its redraw recorded
+// as after any LOAD.
+TEST(SavedMaps, ALoadThatLoadsNothingKeepsTheMapInTheCommandLoop) {
+    Session s(uitest::small_game(), false);
+    fixture::write_file("tst.Map", index_bytes({"gone"}));
+    s.machine.type(500, "l");
+    keys(s, 600, {kEnter});
+    std::string prompt;
+    s.machine.at(2000, [&] { prompt = uitest::screen_line(0, 14); });
+    ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
+    EXPECT_EQ(prompt.find("Enter Sector Number"), std::string::npos) << prompt;
+    EXPECT_EQ(navik::Display[4][7], 100);
+    EXPECT_EQ(navik::Highlighted2, navik::Refresh_Sector);
+    EXPECT_EQ(uitest::screen_line(300, 14).substr(0, 11), "Sector : 15");
 }
 
 // Through the command loop: SAVE goes on in the same selection; LOAD hands
