@@ -10,7 +10,7 @@ namespace query {
 
 int export_game(const std::vector<std::string>& words) {
     Words w;
-    if (!split("export", words, {{"--game", true}, {"--out", true}}, w)) return 2;
+    if (!split("export", words, {{"--game", true}, {"--out", true}, {"--maps", false}}, w)) return 2;
     if (!w.plain.empty()) return usage_error("export", "takes no other words: " + w.plain[0]);
     Game game;
     // The four files every game has, opened first for the verbs' one-line reasons.
@@ -21,6 +21,8 @@ int export_game(const std::vector<std::string>& words) {
         complain(why);
         return 1;
     }
+    // The saved maps travel only when asked for; a game without any has none.
+    if (w.has("--maps") && !universe::read_saved_maps(files)) files.maps = universe::GameFiles::SavedMaps{};
     const std::string doc = universe::export_json(files);
     if (!w.has("--out")) {
         std::fwrite(doc.data(), 1, doc.size(), stdout);
