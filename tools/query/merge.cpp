@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dosfile.h"
 #include "universe/merge.h"
 #include "verbs.h"
 
@@ -15,6 +14,8 @@ int merge(const std::vector<std::string>& words) {
     if (!split("merge", words, {{"--out", true}, {"--conflicts", false}}, w)) return 2;
     if (w.plain.size() < 2) return usage_error("merge", "needs two documents or more");
     if (!w.has("--out")) return usage_error("merge", "needs --out TEAM.json, the document to write");
+    const std::string& out = w.options.at("--out");
+    if (int s = refuse_game_file_out("merge", out); s >= 0) return s;
     std::vector<universe::MergeInput> in;
     for (const std::string& file : w.plain) {
         std::ifstream f(file, std::ios::binary);
@@ -32,11 +33,7 @@ int merge(const std::vector<std::string>& words) {
         complain(why);
         return 1;
     }
-    const std::string& out = w.options.at("--out");
-    if (!pc::write_whole_path(out.c_str(), r.document.data(), r.document.size())) {
-        complain(out + ": cannot write it");
-        return 1;
-    }
+    if (int s = write_out(out, r.document); s != 0) return s;
     std::printf("%s\n", universe::merge_summary(out, in, r).c_str());
     if (w.has("--conflicts"))
         for (const std::string& c : r.conflicts) std::printf("%s\n", c.c_str());
