@@ -62,18 +62,18 @@ bool read_at(pc::DosFile* f, long offset, uint8_t* buf, size_t n) {
 
 void decode_sec(const uint8_t* b, sec& out) {
     get_text(b, out.Area, sizeof out.Area);
-    get_list(b + 17, out.Ports, 5);
-    get_list(b + 27, out.Planets, 5);
-    get_list(b + 37, out.Warp_to, 6);
-    get_list(b + 49, out.Notes, 8);
+    get_list(b + 17, out.Ports, kPortsPerSector);
+    get_list(b + 27, out.Planets, kPlanetsPerSector);
+    get_list(b + 37, out.Warp_to, kWarpsPerSector);
+    get_list(b + 49, out.Notes, kNotesPerSector);
 }
 
 void encode_sec(const sec& in, uint8_t* b) {
     put_text(b, in.Area, sizeof in.Area);
-    put_list(b + 17, in.Ports, 5);
-    put_list(b + 27, in.Planets, 5);
-    put_list(b + 37, in.Warp_to, 6);
-    put_list(b + 49, in.Notes, 8);
+    put_list(b + 17, in.Ports, kPortsPerSector);
+    put_list(b + 27, in.Planets, kPlanetsPerSector);
+    put_list(b + 37, in.Warp_to, kWarpsPerSector);
+    put_list(b + 49, in.Notes, kNotesPerSector);
 }
 
 void decode_port(const uint8_t* b, port& out) {

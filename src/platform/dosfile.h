@@ -26,7 +26,9 @@ int dos_rename(const char* from, const char* to);     // 0 on success
 
 // Opens a file (for reading, "rb", unless mode says otherwise) only when it
 // is a plain file itself: a link, folder or device at the name fails like a
-// missing file (also when one takes the name later).
+// missing file (also when one takes the name later). A failed open of either
+// leaves errno saying why: ENOENT, ELOOP (a link), EISDIR, EINVAL (a FIFO or
+// device), or the host's own.
 DosFile* dos_fopen_plain(const char* name, const char* mode = "rb");
 
 // While one lives, an "rb" file is read whole, in one read, at its first read
@@ -78,8 +80,10 @@ using WriteHook = bool (*)(WriteStep step);
 void dos_set_write_hook(WriteHook hook);
 
 // A few words for the errno of a failed file operation ("disk full"), as a
-// one-line message tells it.
+// one-line message tells it; the second for a file that was to be read
+// ("no such file", "it is a link", "not allowed to read").
 const char* dos_error_text(int err);
+const char* dos_read_error_text(int err);
 
 // A name the file layer accepts: no separator, no "..", no control character.
 bool dos_name_allowed(const char* name);

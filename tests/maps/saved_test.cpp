@@ -22,7 +22,7 @@
 #include "platform/dosfile.h"
 #include "platform/notice.h"
 #include "support/kill_at_step.h"
-#include "ui/session.h"
+#include "support/session.h"
 
 namespace {
 

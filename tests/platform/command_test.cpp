@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 #include "platform/command.h"
 #include "platform/console.h"
 #include "platform/mousedrv.h"

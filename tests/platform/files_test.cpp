@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 #include "support/kill_at_step.h"
 #include "platform/dosfile.h"
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 #include "platform/command.h"
 #include "platform/printer.h"
 #include "platform/settings.h"

@@ -18,7 +18,7 @@
 #include "platform/settings.h"
 #include "support/game_fixture.h"
 #include "support/surface.h"
-#include "ui/session.h"
+#include "support/session.h"
 #include "views/report.h"
 
 namespace {

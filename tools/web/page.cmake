@@ -16,7 +16,7 @@ target_link_options(navik-page PRIVATE
   --pre-js ${CMAKE_SOURCE_DIR}/tools/web/page.js)
 
 # The page's redraw benchmark (bench/page_bench.py runs it beside the desktop's).
-add_executable(navik-bench-page tools/web/bench_page.cpp)
+add_executable(navik-bench-page bench/page/bench_page.cpp)
 navik_warnings(navik-bench-page)
 target_include_directories(navik-bench-page PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(navik-bench-page PRIVATE navik_core)
