@@ -548,6 +548,7 @@ constexpr ErrorText kErrorTexts[] = {
     {EISDIR, "a folder has its name", "it is a folder"},
     {ELOOP, "it is a link", nullptr},
     {ENXIO, "printer not ready", nullptr},
+    {EPIPE, "printer not ready", nullptr},  // a FIFO whose reader went away
     {EINVAL, "not a plain file", nullptr},
     {ENOENT, "no such file", nullptr},
     {EFBIG, "too large", nullptr},
@@ -584,25 +585,40 @@ int dos_replace(const char* from, const char* to) {
 
 namespace {
 int folder_lock = -1;  // the current folder, held locked
+int lock_fault = 0;
 }  // namespace
 
-bool dos_lock_folder(unsigned wait_ms) {
-    if (folder_lock >= 0) return true;
+void dos_set_lock_fault(int err) { lock_fault = err; }
+
+FolderLock dos_lock_folder(unsigned wait_ms) {
+    if (folder_lock >= 0) return FolderLock::Held;
+    // A folder that does not open for reading cannot be locked; nobody else
+    // can lock it either, so this is no other program's hold.
     const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return false;
+    if (d < 0) return FolderLock::Unlockable;
     // The other program's hold is a real one, whatever clock the machine
     // runs on: the wait is in real time.
     constexpr unsigned kStepMs = 20;
-    for (unsigned waited = 0; ::flock(d, LOCK_EX | LOCK_NB) != 0; waited += kStepMs) {
-        if (errno != EWOULDBLOCK || waited >= wait_ms) {
+    for (unsigned waited = 0;; waited += kStepMs) {
+        int rc = lock_fault != 0 ? -1 : ::flock(d, LOCK_EX | LOCK_NB);
+        if (lock_fault != 0) errno = lock_fault;
+        if (rc == 0) break;
+        if (errno == EINTR) continue;
+        // Only "would block" is another program; any other error (a network
+        // disk without locks) means no lock can be had here.
+        if (errno != EWOULDBLOCK) {
             ::close(d);
-            return false;
+            return FolderLock::Unlockable;
+        }
+        if (waited >= wait_ms) {
+            ::close(d);
+            return FolderLock::Busy;
         }
         const timespec step = {0, long(kStepMs) * 1000000L};
         ::nanosleep(&step, nullptr);
     }
     folder_lock = d;
-    return true;
+    return FolderLock::Held;
 }
 
 void dos_unlock_folder() {

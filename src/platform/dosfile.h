@@ -66,10 +66,16 @@ bool write_whole_path(const char* path, const void* data, size_t size);
 int dos_replace(const char* from, const char* to);
 
 // An advisory lock on the current folder, waiting up to wait_ms of real time
-// for another program to let it go: false when it still holds it. Held
-// until dos_unlock_folder.
-bool dos_lock_folder(unsigned wait_ms);
+// for another program to let it go. Held until dos_unlock_folder. Busy only
+// when another program holds it; Unlockable where the folder cannot be
+// locked at all (a network disk without locks, a folder the user may not
+// read), and the caller goes on without it.
+enum class FolderLock { Held, Busy, Unlockable };
+FolderLock dos_lock_folder(unsigned wait_ms);
 void dos_unlock_folder();
+// Tests: the lock fails with that errno as the system's would (ENOLCK for a
+// network disk); 0 for the system's own answer.
+void dos_set_lock_fault(int err);
 
 // Tests: called before each step of dos_write_whole and write_whole_path, and
 // before dos_remove (Remove) and dos_replace (Move) change anything; false

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/records.h"
+
 namespace universe {
 
 using Bytes = std::vector<uint8_t>;
@@ -19,8 +21,7 @@ struct GameFiles {
     std::optional<Bytes> pth, shp, trd, cfg;
 };
 
-// The extensions of a game's files, the four it needs first.
-inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
+using game::kGameExts;
 
 // The largest size of a game file (by its extension) that any reader can
 // use: past it no record is reached.

@@ -301,9 +301,9 @@ class FirefoxTab:
     def reload(self):
         self.browser.command('browsingContext.reload', {'context': self.context, 'wait': 'complete'})
 
-    def _evaluate(self, expression):
+    def _evaluate(self, expression, wait=False):
         r = self.browser.command('script.evaluate', {
-            'expression': expression, 'target': {'context': self.context}, 'awaitPromise': False,
+            'expression': expression, 'target': {'context': self.context}, 'awaitPromise': wait,
             'resultOwnership': 'none'})
         if r['type'] == 'exception':
             d = r['exceptionDetails']
@@ -311,8 +311,10 @@ class FirefoxTab:
         return r['result']
 
     def js(self, code, *args):
-        """Runs code as a function's body with args as arguments; its value through JSON."""
-        r = self._evaluate('JSON.stringify((function () { %s\n}).apply(null, %s))' % (code, json.dumps(args)))
+        """Runs code as a function's body with args as arguments; its value (a
+        promise's once it settles) through JSON, as the other driver gives it."""
+        r = self._evaluate('Promise.resolve((function () { %s\n}).apply(null, %s)).then(JSON.stringify)'
+                           % (code, json.dumps(args)), wait=True)
         return json.loads(r['value']) if r.get('type') == 'string' else None
 
     def _actions(self, *sources):
