@@ -44,6 +44,8 @@ int picture(const std::vector<std::string>& words) {
 
     Game game;
     if (int s = game.open(w, {"sec", "prt"}); s >= 0) return s;
+    // The graph and the marks from one read of each file: the same version.
+    const pc::dos_read_pass once;
     const routes::Graph g = routes::read_graph(game.file("sec"), game.file("prt"));
     const universe::Marks m = universe::read_marks(game.file("sec"), game.file("prt"));
     r.title = game.name();
