@@ -129,6 +129,18 @@ int main(int argc, char** argv) {
         const uint8_t flags = uint8_t(seed == 4 ? 4 | 2 : seed % 3);  // one seed with gamsel in reach
         ok = ok && write_seed(out, "whole", id, fuzz::encode_sections(flags, sections));
     }
+    // Documents at the edges of what a number, a key and a list can be.
+    const std::pair<const char*, std::string> edges[] = {
+        {"format-1e400", R"({"format":1e400})"},
+        {"format-long", "{\"format\":" + std::string(400, '9') + "}"},
+        {"class-2to64", R"({"format":1,"ports":[{"port":1,"class":18446744073709551615}]})"},
+        {"bust-below64", R"({"format":1,"ports":[{"port":1,"bust":-9223372036854775809}]})"},
+        {"class-fraction", R"({"format":1,"ports":[{"port":1,"class":1.5e0}]})"},
+        {"sectors-twice", R"({"format":1,"sectors":[],"sectors":[]})"},
+        {"deep", std::string(40, '[') + std::string(40, ']')},
+        {"unread", R"({"format":1,"unread":{"plt":{"size":1724,"bytes":[[0,"0100"]]}}})"},
+    };
+    for (const auto& [name, doc] : edges) ok = ok && write_seed(out, "json", name, Bytes(doc.begin(), doc.end()));
     fs::remove_all(tmpl);
     if (!ok) std::fprintf(stderr, "fuzz-seeds: cannot write the seeds\n");
     return ok ? 0 : 1;

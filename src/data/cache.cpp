@@ -37,10 +37,10 @@ int find_sector(int Sector) {
     // The map indexes its grid and lists by these numbers: a warp target
     // outside 1 to 1000 is dropped, a negative port, planet or note is none.
     std::memset(e.Warp_to, 0, sizeof e.Warp_to);
-    for (int i = 0, j = 0; i < 6 && r.Warp_to[i] != 0; ++i)
+    for (int i = 0, j = 0; i < game::kWarpsPerSector && r.Warp_to[i] != 0; ++i)
         if (game::valid_sector(r.Warp_to[i])) e.Warp_to[j++] = r.Warp_to[i];
     std::memset(e.Notes, 0, sizeof e.Notes);
-    for (int i = 0, j = 0; i < 8 && r.Notes[i] != 0; ++i)
+    for (int i = 0, j = 0; i < game::kNotesPerSector && r.Notes[i] != 0; ++i)
         if (r.Notes[i] > 0) e.Notes[j++] = r.Notes[i];
     for (int16_t& v : e.Ports) v = v < 0 ? 0 : v;
     for (int16_t& v : e.Planets) v = v < 0 ? 0 : v;

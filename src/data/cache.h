@@ -9,10 +9,10 @@ namespace navik {
 struct sec_entry {
     int16_t Sector_no;
     char Area[17];
-    int16_t Ports[5];
-    int16_t Planets[5];
-    int16_t Warp_to[6];
-    int16_t Notes[8];
+    int16_t Ports[game::kPortsPerSector];
+    int16_t Planets[game::kPlanetsPerSector];
+    int16_t Warp_to[game::kWarpsPerSector];
+    int16_t Notes[game::kNotesPerSector];
 };
 
 constexpr int kCacheSize = 300;

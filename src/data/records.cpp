@@ -1,6 +1,8 @@
 // Field-by-field decoding of the game's records; nothing is cast from bytes.
 #include "data/records.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,18 +64,18 @@ bool read_at(pc::DosFile* f, long offset, uint8_t* buf, size_t n) {
 
 void decode_sec(const uint8_t* b, sec& out) {
     get_text(b, out.Area, sizeof out.Area);
-    get_list(b + 17, out.Ports, 5);
-    get_list(b + 27, out.Planets, 5);
-    get_list(b + 37, out.Warp_to, 6);
-    get_list(b + 49, out.Notes, 8);
+    get_list(b + 17, out.Ports, kPortsPerSector);
+    get_list(b + 27, out.Planets, kPlanetsPerSector);
+    get_list(b + 37, out.Warp_to, kWarpsPerSector);
+    get_list(b + 49, out.Notes, kNotesPerSector);
 }
 
 void encode_sec(const sec& in, uint8_t* b) {
     put_text(b, in.Area, sizeof in.Area);
-    put_list(b + 17, in.Ports, 5);
-    put_list(b + 27, in.Planets, 5);
-    put_list(b + 37, in.Warp_to, 6);
-    put_list(b + 49, in.Notes, 8);
+    put_list(b + 17, in.Ports, kPortsPerSector);
+    put_list(b + 27, in.Planets, kPlanetsPerSector);
+    put_list(b + 37, in.Warp_to, kWarpsPerSector);
+    put_list(b + 49, in.Notes, kNotesPerSector);
 }
 
 void decode_port(const uint8_t* b, port& out) {
@@ -170,6 +172,19 @@ bool TextLines::next(char out[kTextRecordBytes]) {
     }
     if (done_) out[0] = 0;
     return !done_;
+}
+
+bool game_file_name(const char* path) {
+    if (!path) return false;
+    const char* base = std::strrchr(path, '/');
+    base = base ? base + 1 : path;
+    if (strcasecmp(base, "Gamename") == 0) return true;
+    const size_t len = std::strlen(base);
+    for (const char* ext : kGameExts) {
+        const size_t n = std::strlen(ext);
+        if (len > n && strcasecmp(base + len - n, ext) == 0) return true;
+    }
+    return false;
 }
 
 bool game_name_allowed(const char* name, int max_len) {

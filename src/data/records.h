@@ -16,15 +16,20 @@ constexpr int kTextRecordBytes = 80;  // one line of the ship, standings and ver
 constexpr int kPlanetNameBytes = 40;
 constexpr int kPlanetLines = 21;
 constexpr int kMaxSector = 1000;
+// The lists of a sector record; each ends at its first 0 when not full.
+constexpr int kPortsPerSector = 5;
+constexpr int kPlanetsPerSector = 5;
+constexpr int kWarpsPerSector = 6;
+constexpr int kNotesPerSector = 8;
 constexpr int kNone = 9999;
 
 // Sector record: 65 bytes.
 struct sec {
     char Area[17];        // text, always zero-terminated after decoding
-    int16_t Ports[5];
-    int16_t Planets[5];
-    int16_t Warp_to[6];
-    int16_t Notes[8];
+    int16_t Ports[kPortsPerSector];
+    int16_t Planets[kPlanetsPerSector];
+    int16_t Warp_to[kWarpsPerSector];
+    int16_t Notes[kNotesPerSector];
 };
 
 // Port record: 19 bytes.
@@ -120,12 +125,20 @@ constexpr int kGamenameBytes = 8;  // read from the start of Gamename
 // character.
 bool game_name_allowed(const char* name, int max_len);
 
+// The extensions of a game's files, the four it needs first.
+inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
+
+// Whether a path names a game's own file by its last part, in any case: a
+// name ending in one of kGameExts, or Gamename. Such a file is never written
+// through by the programs that only read it.
+bool game_file_name(const char* path);
+
 enum class Gamename { Named, Missing, Empty, Refused };
 
 // Reads the first 8 bytes of Gamename: the name ends at the first zero byte or
 // after the eighth. Named copies it, zero-terminated, into game (max_len + 1
 // bytes); any other result leaves game untouched. A Gamename that is not a
-// plain file (a link, a folder) is Missing. text, when given, gets the
+// plain file (a link, a folder) is Missing, with errno saying which. text, when given, gets the
 // bytes that were read as the name, for messages.
 Gamename read_gamename(char* game, int max_len, std::string* text = nullptr);
 
@@ -138,8 +151,8 @@ bool silver_pair(int class1, int class2);
 // or 0: what makes the map show the class digit in magenta. target_class(W,
 // Other) sets the class of target W's port, false when the files hold none.
 template <class TargetClass>
-int golden_partner(const int16_t (&Warp_to)[6], int Class, TargetClass target_class) {
-    for (int w = 0; w < 6 && Warp_to[w] != 0; ++w) {
+int golden_partner(const int16_t (&Warp_to)[kWarpsPerSector], int Class, TargetClass target_class) {
+    for (int w = 0; w < kWarpsPerSector && Warp_to[w] != 0; ++w) {
         const int W = Warp_to[w];
         int Other;
         if (target_class(W, Other) && golden_pair(Other, Class)) return W;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/cache.h"
+#include "data/own_marks.h"
 #include "data/records.h"
 #include "draw/screen.h"
 #include "map/grow.h"
@@ -17,6 +18,7 @@
 #include "platform/dosfile.h"
 #include "platform/format.h"
 #include "platform/program.h"
+#include "platform/settings.h"
 #include "platform/speaker.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -175,7 +177,9 @@ void initial_screen() {
     pc::con_write("\n\n     or leave a message on the Far Beacon BBS, sysop Captain Orrin Vale,");
     pc::con_write("\n          telephone 555-0147, any hour, any baud.");
     pc::con_write("\n");
-    pc::delay(8000);
+    // The pause is the DOS program's; NAVIK_QUICK_START lets tests and
+    // impatient players go on at once.
+    pc::delay(pc::settings().quick_start ? 0 : 8000);
 }
 
 int initialize() {
@@ -228,7 +232,7 @@ int initialize() {
     pc::con_printf("\n %d Known Sectors ", Known);
     if (Known == 0) pc::exit_program(0);
 
-    pc::delay(3000);
+    pc::delay(pc::settings().quick_start ? 0 : 3000);
     Count = 0;
 
     int gd = 9, gm = 1;
@@ -292,6 +296,7 @@ void reset_program_state() {
     grow_module_reset();
     command_module_reset();
     mouse_module_reset();
+    marks_module_reset();
 }
 
 }  // namespace navik

@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "data/cache.h"
+#include "data/own_marks.h"
 #include "data/records.h"
 #include "data/startup.h"
 #include "draw/screen.h"
 #include "map/geometry.h"
 #include "platform/console.h"
+#include "platform/settings.h"
 #include "platform/video.h"
 #include "ui/mouse.h"
 
@@ -109,6 +111,23 @@ void display(const spots* Sp2, int Color) {
         sc(LIGHTCYAN);
         oty(x0 + 9, y0 + 9, "N");
     }
+    mark_sign(Sp.X, Sp.Y, e->Sector_no, WHITE);
+}
+
+void mark_sign(int X, int Y, int Sector, int Color) {
+    if (!pc::settings().extras || !valid_sector(Sector)) return;
+    const game::Mark& m = marks()[size_t(Sector)];
+    if (m.empty()) return;
+    // Avoid shows first, then home; the other marks and a text alone in white.
+    int c = Color;
+    if (c != BLACK) c = (m.flags & game::kMarkAvoid) ? LIGHTRED : (m.flags & game::kMarkHome) ? YELLOW : WHITE;
+    // Three by three pixels beside the "P", clear of the next cell.
+    const int x = text_origin_x(X, Y) + 27, y = text_origin_y(X, Y) + 10;
+    mouse_off(1);
+    for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 3; ++dx)
+            if (good_x(x + dx) && good_y(y + dy)) pc::putpixel(x + dx, y + dy, c);
+    mouse_on(1);
 }
 
 void display_unknown(int X, int Y, int Sector, int Color) {
@@ -139,7 +158,7 @@ int green_sector(int Sect) {
     const int i = find_sector(Sect);
     const sec_entry* e = cache_entry(i);
     if (e == nullptr) return 0;
-    for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w) {
+    for (int w = 0; w < game::kWarpsPerSector && e->Warp_to[w] != 0; ++w) {
         const int W = e->Warp_to[w];
         if (!valid_sector(W)) continue;
         int X, Y;

@@ -26,6 +26,9 @@ private:
 // Color (LIGHTRED on the map, LIGHTBLUE while it is marked for a move).
 void display_unknown(int X, int Y, int Sector, int Color);
 void connect(spots F, spots S, int Color);
+// The small sign of the player's own marks (an extra) right of the cell's
+// marks row, covering none of its texts; in BLACK it is taken away.
+void mark_sign(int X, int Y, int Sector, int Color);
 int green_sector(int Sect);
 int gold_trade(int From, int Class);
 

@@ -41,10 +41,10 @@ void refresh() {
             if (V > kUnknown || !valid_sector(V)) continue;
             const sec_entry* e = cache_entry(find_sector(V));
             if (e == nullptr) continue;
-            int16_t warps[6];
-            for (int w = 0; w < 6; ++w) warps[w] = e->Warp_to[w];
+            int16_t warps[game::kWarpsPerSector];
+            for (int w = 0; w < game::kWarpsPerSector; ++w) warps[w] = e->Warp_to[w];
             const spots F{kNoCacheEntry, static_cast<int16_t>(X), static_cast<int16_t>(Y)};
-            for (int w = 0; w < 6 && warps[w] != 0; ++w) {
+            for (int w = 0; w < game::kWarpsPerSector && warps[w] != 0; ++w) {
                 const int W = warps[w];
                 if (!valid_sector(W)) continue;
                 int WX, WY;

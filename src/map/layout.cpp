@@ -61,9 +61,9 @@ void expand_sector(const spots& E_in, int Color) {
     const sec_entry* e = cache_entry(E.Index);
     if (e == nullptr) return;
     const int N = e->Sector_no;
-    int16_t warps[6];
-    for (int w = 0; w < 6; ++w) warps[w] = e->Warp_to[w];
-    for (int w = 0; w < 6 && warps[w] != 0; ++w) {
+    int16_t warps[game::kWarpsPerSector];
+    for (int w = 0; w < game::kWarpsPerSector; ++w) warps[w] = e->Warp_to[w];
+    for (int w = 0; w < game::kWarpsPerSector && warps[w] != 0; ++w) {
         const int W = warps[w];
         if (!valid_sector(W)) continue;
         int X1, Y1;
@@ -95,8 +95,8 @@ void expand_sector(const spots& E_in, int Color) {
 void start_layout(int Sector) {
     for (auto& col : Display)
         for (auto& cell : col) cell = kEmptyCell;
-    List[0].X = 4;
-    List[0].Y = 7;
+    List[0].X = kHomeX;
+    List[0].Y = kHomeY;
     Count = 0;
     for (int i = 1; i < kListSize; ++i) List[i].Index = kListEnd;
     clr();
@@ -107,7 +107,7 @@ void start_layout(int Sector) {
     List[0].Index = static_cast<int16_t>(find_sector(Sector));
     L_Count = List[0].Index != kListEnd ? 1 : 0;
     if (L_Count == 1) {
-        Display[4][7] = static_cast<int16_t>(Sector);
+        Display[kHomeX][kHomeY] = static_cast<int16_t>(Sector);
         for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)
             expand_sector(List[pos], kNotSelected);
         for (int pos = 0, done = 0; pos < Count && pos < L_Count && done <= Levels; ++pos, ++done)

@@ -131,7 +131,7 @@ int find_warps(int Sector, int16_t* List_i, int max_out) {
     for (int I = 0; I < n && K < max_out - 1; ++I) {
         const sec_entry* e = cache_entry(List[I].Index);
         if (e == nullptr) continue;
-        for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w) {
+        for (int w = 0; w < game::kWarpsPerSector && e->Warp_to[w] != 0; ++w) {
             if (e->Warp_to[w] == Sector) {
                 List_i[K++] = List[I].Index;
                 break;
@@ -152,7 +152,7 @@ int one_way(int From, int To) {
         if (kept) R.no_entry[To] = true;
         return 0;
     }
-    for (int w = 0; w < 6 && e->Warp_to[w] != 0; ++w)
+    for (int w = 0; w < game::kWarpsPerSector && e->Warp_to[w] != 0; ++w)
         if (e->Warp_to[w] == From) return 0;
     return 1;
 }

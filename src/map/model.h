@@ -11,6 +11,9 @@ namespace navik {
 
 constexpr int kGrid = 15;
 constexpr int kListSize = 300;
+// The cell every new map starts from.
+constexpr int kHomeX = 4;
+constexpr int kHomeY = 7;
 
 // A grid cell that holds no sector.
 constexpr int kEmptyCell = game::kNone;

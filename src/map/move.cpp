@@ -78,6 +78,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
     mouse_off(0);
     const int tx = text_origin_x(X1, Y1), ty = text_origin_y(X1, Y1);
     clrv(tx, ty, tx + 25, ty + 17);
+    if (V <= kUnknown) mark_sign(X1, Y1, V, BLACK);
 
     const int i = V <= kUnknown ? find_sector(V) : kNoCacheEntry;
     const sec_entry* e = cache_entry(i);
@@ -86,7 +87,7 @@ void move_sector(int X1, int Y1, int X, int Y) {
 
     if (V <= kUnknown && green_sector(V) == 0 && e != nullptr) {
         // Every warp target is on the grid: carry the sector's own lines along.
-        for (int w = 0; w < 6; ++w) {
+        for (int w = 0; w < game::kWarpsPerSector; ++w) {
             const int W = e->Warp_to[w];
             if (W == 0) break;
             int WX = 0, WY = 0;

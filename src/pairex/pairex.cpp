@@ -44,7 +44,7 @@ void put(std::string& out, const char* s) {
 int partner(int From, bool (*pair)(int, int)) {
     const sector_entry& e = Sectors[From];
     int class1 = class_of(e.Ports[0]);
-    for (int i = 0; i < 6 && e.Warp_to[i] != 0; ++i) {
+    for (int i = 0; i < game::kWarpsPerSector && e.Warp_to[i] != 0; ++i) {
         const int w = e.Warp_to[i];
         const int j = find_entry(w);
         if (j >= 0 && pair(class1, class_of(Sectors[j].Ports[0]))) return w;

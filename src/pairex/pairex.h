@@ -14,8 +14,8 @@ constexpr int kNameMax = 8;  // Game holds a full 8-byte Gamename
 
 struct sector_entry {
     int16_t Sector_no;   // 0 ends the table
-    int16_t Ports[5];
-    int16_t Warp_to[6];
+    int16_t Ports[game::kPortsPerSector];
+    int16_t Warp_to[game::kWarpsPerSector];
 };
 
 extern char Game[kNameMax + 1];

@@ -139,8 +139,11 @@ namespace {
 int open_regular(const std::string& real, int flags, struct stat& st) {
     int fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        const int why = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
+        errno = why;
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -219,6 +222,7 @@ size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
 }
 
 DosFile* open_file(const char* name, const char* mode, bool plain_only) {
+    errno = EINVAL;
     if (!mode || !dos_name_allowed(name)) return nullptr;
     std::string m(mode);
     int flags;
@@ -245,10 +249,14 @@ DosFile* open_file(const char* name, const char* mode, bool plain_only) {
     int slot = -1;
     for (int i = 0; i < kMaxOpen && slot < 0; ++i)
         if (!open_files[i]) slot = i;
-    if (slot < 0) return nullptr;  // too many open files
+    if (slot < 0) {
+        errno = EMFILE;  // too many open files
+        return nullptr;
+    }
 
     std::string real;
     if (!resolve(name, real)) {
+        errno = ENOENT;
         if (!create) return nullptr;
         real = name;  // a new file gets the name as given
     }
@@ -523,20 +531,40 @@ int dos_remove(const char* name) {
     return ::unlink(real.c_str()) == 0 ? 0 : -1;
 }
 
-const char* dos_error_text(int err) {
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT: return "disk full";
-    case EROFS: return "the disk is read-only";
-    case EACCES:
-    case EPERM: return "not allowed to write";
-    case EISDIR: return "a folder has its name";
-    case ELOOP: return "it is a link";
-    case ENXIO: return "printer not ready";
-    case EINVAL: return "not a plain file";
-    default: return "the disk refused it";
-    }
+namespace {
+
+// The one table of what went wrong with a file, for writing and for reading.
+struct ErrorText {
+    int err;
+    const char* writing;
+    const char* reading;  // nullptr: as writing
+};
+constexpr ErrorText kErrorTexts[] = {
+    {ENOSPC, "disk full", nullptr},
+    {EDQUOT, "disk full", nullptr},
+    {EROFS, "the disk is read-only", nullptr},
+    {EACCES, "not allowed to write", "not allowed to read"},
+    {EPERM, "not allowed to write", "not allowed to read"},
+    {EISDIR, "a folder has its name", "it is a folder"},
+    {ELOOP, "it is a link", nullptr},
+    {ENXIO, "printer not ready", nullptr},
+    {EPIPE, "printer not ready", nullptr},  // a FIFO whose reader went away
+    {EINVAL, "not a plain file", nullptr},
+    {ENOENT, "no such file", nullptr},
+    {EFBIG, "too large", nullptr},
+    {EIO, "the disk refused it", "the disk could not read it"},
+};
+
+const char* error_text(int err, bool reading) {
+    for (const ErrorText& t : kErrorTexts)
+        if (t.err == err) return reading && t.reading ? t.reading : t.writing;
+    return reading ? "the disk could not read it" : "the disk refused it";
 }
+
+}  // namespace
+
+const char* dos_error_text(int err) { return error_text(err, false); }
+const char* dos_read_error_text(int err) { return error_text(err, true); }
 
 int dos_replace(const char* from, const char* to) {
     std::string real_from, real_to;
@@ -557,25 +585,40 @@ int dos_replace(const char* from, const char* to) {
 
 namespace {
 int folder_lock = -1;  // the current folder, held locked
+int lock_fault = 0;
 }  // namespace
 
-bool dos_lock_folder(unsigned wait_ms) {
-    if (folder_lock >= 0) return true;
+void dos_set_lock_fault(int err) { lock_fault = err; }
+
+FolderLock dos_lock_folder(unsigned wait_ms) {
+    if (folder_lock >= 0) return FolderLock::Held;
+    // A folder that does not open for reading cannot be locked; nobody else
+    // can lock it either, so this is no other program's hold.
     const int d = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d < 0) return false;
+    if (d < 0) return FolderLock::Unlockable;
     // The other program's hold is a real one, whatever clock the machine
     // runs on: the wait is in real time.
     constexpr unsigned kStepMs = 20;
-    for (unsigned waited = 0; ::flock(d, LOCK_EX | LOCK_NB) != 0; waited += kStepMs) {
-        if (errno != EWOULDBLOCK || waited >= wait_ms) {
+    for (unsigned waited = 0;; waited += kStepMs) {
+        int rc = lock_fault != 0 ? -1 : ::flock(d, LOCK_EX | LOCK_NB);
+        if (lock_fault != 0) errno = lock_fault;
+        if (rc == 0) break;
+        if (errno == EINTR) continue;
+        // Only "would block" is another program; any other error (a network
+        // disk without locks) means no lock can be had here.
+        if (errno != EWOULDBLOCK) {
             ::close(d);
-            return false;
+            return FolderLock::Unlockable;
+        }
+        if (waited >= wait_ms) {
+            ::close(d);
+            return FolderLock::Busy;
         }
         const timespec step = {0, long(kStepMs) * 1000000L};
         ::nanosleep(&step, nullptr);
     }
     folder_lock = d;
-    return true;
+    return FolderLock::Held;
 }
 
 void dos_unlock_folder() {

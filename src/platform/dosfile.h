@@ -26,7 +26,9 @@ int dos_rename(const char* from, const char* to);     // 0 on success
 
 // Opens a file (for reading, "rb", unless mode says otherwise) only when it
 // is a plain file itself: a link, folder or device at the name fails like a
-// missing file (also when one takes the name later).
+// missing file (also when one takes the name later). A failed open of either
+// leaves errno saying why: ENOENT, ELOOP (a link), EISDIR, EINVAL (a FIFO or
+// device), or the host's own.
 DosFile* dos_fopen_plain(const char* name, const char* mode = "rb");
 
 // While one lives, an "rb" file is read whole, in one read, at its first read
@@ -64,10 +66,16 @@ bool write_whole_path(const char* path, const void* data, size_t size);
 int dos_replace(const char* from, const char* to);
 
 // An advisory lock on the current folder, waiting up to wait_ms of real time
-// for another program to let it go: false when it still holds it. Held
-// until dos_unlock_folder.
-bool dos_lock_folder(unsigned wait_ms);
+// for another program to let it go. Held until dos_unlock_folder. Busy only
+// when another program holds it; Unlockable where the folder cannot be
+// locked at all (a network disk without locks, a folder the user may not
+// read), and the caller goes on without it.
+enum class FolderLock { Held, Busy, Unlockable };
+FolderLock dos_lock_folder(unsigned wait_ms);
 void dos_unlock_folder();
+// Tests: the lock fails with that errno as the system's would (ENOLCK for a
+// network disk); 0 for the system's own answer.
+void dos_set_lock_fault(int err);
 
 // Tests: called before each step of dos_write_whole and write_whole_path, and
 // before dos_remove (Remove) and dos_replace (Move) change anything; false
@@ -78,8 +86,10 @@ using WriteHook = bool (*)(WriteStep step);
 void dos_set_write_hook(WriteHook hook);
 
 // A few words for the errno of a failed file operation ("disk full"), as a
-// one-line message tells it.
+// one-line message tells it; the second for a file that was to be read
+// ("no such file", "it is a link", "not allowed to read").
 const char* dos_error_text(int err);
+const char* dos_read_error_text(int err);
 
 // A name the file layer accepts: no separator, no "..", no control character.
 bool dos_name_allowed(const char* name);

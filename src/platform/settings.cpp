@@ -41,6 +41,7 @@ void settings_load_from_env() {
     if (const char* v = env("NAVIK_FULLSCREEN")) s.fullscreen = std::strcmp(v, "1") == 0;
     if (const char* v = env("NAVIK_AUDIO")) s.audio = std::strcmp(v, "0") != 0;
     if (const char* v = env("NAVIK_EXTRAS")) s.extras = std::strcmp(v, "0") != 0;
+    if (const char* v = env("NAVIK_QUICK_START")) s.quick_start = std::strcmp(v, "1") == 0;
     current = s;
 }
 

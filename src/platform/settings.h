@@ -17,6 +17,7 @@ struct Settings {
     bool fullscreen = false; // NAVIK_FULLSCREEN=1
     bool audio = true;       // NAVIK_AUDIO=0 turns the speaker off
     bool extras = true;      // NAVIK_EXTRAS=0 turns off the commands the original lacks
+    bool quick_start = false; // NAVIK_QUICK_START=1: no pause for the credits and the start lines
 };
 
 const Settings& settings();

@@ -331,6 +331,16 @@ int getpixel(int x, int y) {
     return g_video.pixels[y][x];
 }
 
+void getimage(Image& out) {
+    out.assign(&g_video.pixels[0][0], &g_video.pixels[0][0] + sizeof g_video.pixels);
+}
+
+void putimage(const Image& in) {
+    if (in.size() != sizeof g_video.pixels) return;
+    std::copy(in.begin(), in.end(), &g_video.pixels[0][0]);
+    video_touch();
+}
+
 // Set font bits take the current colour, clear bits leave the surface alone.
 // A character is 8 x size pixels wide; what falls off the screen is dropped.
 void outtextxy(int x, int y, const char* text) {

@@ -61,6 +61,11 @@ void line(int x1, int y1, int x2, int y2);   // current colour and thickness
 void putpixel(int x, int y, int color);
 int getpixel(int x, int y);                   // 0 off screen
 void outtextxy(int x, int y, const char* text);  // 8 x 8 font, current size
+// The whole picture kept and put back as it was (the library's getimage and
+// putimage over the full screen).
+using Image = std::vector<uint8_t>;
+void getimage(Image& out);
+void putimage(const Image& in);  // an image of another size is ignored
 
 // A log of the drawing calls, for tests and benchmarks that look at what was
 // drawn and in which order. Coordinates are as passed (before the viewport

@@ -16,8 +16,12 @@ bool class_of_port(const std::vector<int>& port_classes, int P, int& Class) {
     return true;
 }
 
-// Breadth first along out (forward) or in (backward) from start.
-std::array<int, kSectors> breadth_first(const Graph& g, int start, bool forward) {
+const Avoid kAvoidNone{};
+
+// Breadth first along out (forward) or in (backward) from start; an avoided
+// sector is reached but not gone through.
+std::array<int, kSectors> breadth_first(const Graph& g, int start, bool forward,
+                                        const Avoid& avoid = kAvoidNone) {
     std::array<int, kSectors> dist;
     dist.fill(-1);
     if (!game::valid_sector(start)) return dist;
@@ -27,6 +31,7 @@ std::array<int, kSectors> breadth_first(const Graph& g, int start, bool forward)
     queue[size_t(tail++)] = int16_t(start);
     while (head < tail) {
         const int s = queue[size_t(head++)];
+        if (s != start && avoid[size_t(s)]) continue;
         for (int16_t t : forward ? g.out[size_t(s)] : g.in[size_t(s)]) {
             if (dist[size_t(t)] >= 0) continue;
             dist[size_t(t)] = dist[size_t(s)] + 1;
@@ -55,7 +60,7 @@ Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>&
         return game::valid_sector(s) && size_t(s) < records.size() ? &records[size_t(s)] : nullptr;
     };
     // Each sector's distinct targets first, then the two blocks of lists.
-    std::array<std::array<int16_t, 6>, kSectors> out{};
+    std::array<std::array<int16_t, game::kWarpsPerSector>, kSectors> out{};
     std::array<int32_t, kSectors> out_count{}, in_count{};
     for (int s = 1; s < kSectors; ++s) {
         const game::sec* r = record(s);
@@ -67,7 +72,7 @@ Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>&
         if (!g.known[size_t(s)]) continue;
         auto& mine = out[size_t(s)];
         int32_t& n = out_count[size_t(s)];
-        for (int w = 0; w < 6 && r->Warp_to[w] != 0; ++w) {
+        for (int w = 0; w < game::kWarpsPerSector && r->Warp_to[w] != 0; ++w) {
             const int16_t t = r->Warp_to[w];
             if (!game::valid_sector(t) || t == s) continue;
             if (std::find(mine.begin(), mine.begin() + n, t) != mine.begin() + n) continue;
@@ -138,32 +143,76 @@ std::array<int, kSectors> distances_from(const Graph& g, int from) {
 }
 
 std::vector<int> shortest_route(const Graph& g, int from, int to) {
+    return shortest_route(g, from, to, kAvoidNone);
+}
+
+std::vector<int> shortest_route(const Graph& g, int from, int to, const Avoid& avoid) {
     if (!game::valid_sector(from) || !game::valid_sector(to)) return {};
-    const std::array<int, kSectors> left = breadth_first(g, to, false);
+    const std::array<int, kSectors> left = breadth_first(g, to, false, avoid);
     if (left[size_t(from)] < 0) return {};
     // Every step to the smallest neighbour one warp nearer the end: no
-    // route of the same length has a smaller sequence.
+    // route of the same length has a smaller sequence. An avoided sector
+    // has a distance but leads nowhere, so only the end may be one.
     std::vector<int> route{from};
     for (int s = from; s != to;) {
         int next = 0;
         for (int16_t t : g.out[size_t(s)])
-            if (left[size_t(t)] == left[size_t(s)] - 1 && (next == 0 || t < next)) next = t;
+            if (left[size_t(t)] == left[size_t(s)] - 1 && (t == to || !avoid[size_t(t)]) &&
+                (next == 0 || t < next))
+                next = t;
         route.push_back(s = next);
     }
     return route;
 }
 
+namespace {
+
+// The avoided sectors a route passes through, its ends left out.
+int avoided_on(const std::vector<int>& route, const Avoid& avoid) {
+    int n = 0;
+    for (size_t i = 1; i + 1 < route.size(); ++i) n += avoid[size_t(route[i])] ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+RouteAround route_around(const Graph& g, int from, int to, const Avoid& avoid) {
+    RouteAround r;
+    const std::vector<int> plain = shortest_route(g, from, to);
+    r.route = shortest_route(g, from, to, avoid);
+    if (!r.route.empty()) {
+        if (r.route != plain) r.avoided = avoided_on(plain, avoid);
+        return r;
+    }
+    r.route = plain;
+    r.through = avoided_on(plain, avoid);
+    return r;
+}
+
+std::string route_note(const RouteAround& r) {
+    const int warps = r.route.empty() ? 0 : int(r.route.size()) - 1;
+    std::string s = warps_text(warps);
+    auto sectors = [](int n) { return std::to_string(n) + (n == 1 ? " marked sector" : " marked sectors"); };
+    if (r.avoided > 0) s += ", avoiding " + sectors(r.avoided);
+    if (r.through > 0) s += ", only through " + sectors(r.through);
+    return s;
+}
+
 std::vector<Find> nearest(const Graph& g, int from, Target target, int count) {
+    return nearest(g, from, target, count, kAvoidNone);
+}
+
+std::vector<Find> nearest(const Graph& g, int from, Target target, int count, const Avoid& avoid) {
     std::vector<Find> finds;
     if (count <= 0) return finds;
-    const std::array<int, kSectors> dist = distances_from(g, from);
+    const std::array<int, kSectors> dist = breadth_first(g, from, true, avoid);
     for (int s = 1; s < kSectors; ++s)
-        if (s != from && dist[size_t(s)] > 0 && wanted(g, s, target))
+        if (s != from && dist[size_t(s)] > 0 && !avoid[size_t(s)] && wanted(g, s, target))
             finds.push_back({s, dist[size_t(s)], {}});
     std::stable_sort(finds.begin(), finds.end(),
                      [](const Find& a, const Find& b) { return a.warps < b.warps; });
     if (finds.size() > size_t(count)) finds.resize(size_t(count));
-    for (Find& f : finds) f.route = shortest_route(g, from, f.sector);
+    for (Find& f : finds) f.route = shortest_route(g, from, f.sector, avoid);
     return finds;
 }
 

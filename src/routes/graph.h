@@ -68,6 +68,24 @@ Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>&
 // length; {A} for A to itself; empty when there is none.
 std::vector<int> shortest_route(const Graph& g, int from, int to);
 
+// Sectors, by number, that a route passes through only as its start or end.
+using Avoid = std::array<bool, kSectors>;
+std::vector<int> shortest_route(const Graph& g, int from, int to, const Avoid& avoid);
+
+// The route around the avoided sectors when there is one, else the one
+// through them. avoided: how many avoided sectors the plain shortest route
+// passes and this one does not (0 when avoiding changed nothing); through:
+// how many this route passes, when no route avoids them.
+struct RouteAround {
+    std::vector<int> route;
+    int avoided = 0;
+    int through = 0;
+};
+RouteAround route_around(const Graph& g, int from, int to, const Avoid& avoid);
+// "7 warps", "7 warps, avoiding 2 marked sectors", "3 warps, only through 1
+// marked sector".
+std::string route_note(const RouteAround& r);
+
 enum class Want { Class, Unexplored, Planet, Golden };
 struct Target {
     Want want;
@@ -83,6 +101,8 @@ struct Find {
 // The count nearest sectors of the kind reachable from A (A not among them),
 // nearest first, ties by sector number, each with its shortest route.
 std::vector<Find> nearest(const Graph& g, int from, Target target, int count);
+// The same, passing through no avoided sector; avoided sectors are not found.
+std::vector<Find> nearest(const Graph& g, int from, Target target, int count, const Avoid& avoid);
 
 // Known sectors with one distinct warp target, from which alone a known
 // sector warps back into them: by sector number, each with that neighbour.

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "data/cache.h"
+#include "data/own_marks.h"
 #include "data/records.h"
 #include "data/startup.h"
 #include "draw/path.h"
@@ -30,11 +32,13 @@ namespace navik {
 
 int16_t Button = 0;
 
-void command_module_reset() { Button = 0; }
+void command_module_reset() {
+    Button = 0;
+    extras_module_reset();
+}
 
 namespace {
 
-constexpr int kMaxNotes = 8;
 constexpr int kLineChars = 80;  // characters of the 8 x 8 font across the screen
 constexpr int kWaitPolls = 3000;
 
@@ -61,8 +65,12 @@ int break_point(const char* note) {
 }
 
 struct NotesView {
-    char Noted[kMaxNotes][game::kNoteBytes];
+    char Noted[game::kNotesPerSector][game::kNoteBytes];
     int Note_Tot = 0;
+    // The note lines: three from y 320, or two from 330 below the player's
+    // own marks (an extra).
+    int Top = 320;
+    int Lines = 3;
 
     // Draws up to three lines of notes from note Li on, in Color (in BLACK it
     // erases what the same call drew in another colour). Returns how many
@@ -72,18 +80,18 @@ struct NotesView {
         // Lines and notes are counted apart: a note is left out only for
         // want of a line, so two notes of which the first is long both show.
         int i = Li, L = 0, Over = 0, drawn = 0;
-        while (L < 3 && drawn < Note_Tot) {
+        while (L < Lines && drawn < Note_Tot) {
             ++drawn;
             mouse_off(0);
             const char* note = Noted[i];
-            info_text(0, 320 + 10 * L, note);
+            info_text(0, Top + 10 * L, note);
             ++L;
             if (std::strlen(note) > size_t(kLineChars)) {
                 const int J = break_point(note);
-                info_text(80, 320 + 10 * L, note + J);
+                info_text(80, Top + 10 * L, note + J);
                 ++L;
                 sc(BLACK);
-                info_text(8 * J, 320 + 10 * (L - 2), note + J);
+                info_text(8 * J, Top + 10 * (L - 2), note + J);
                 sc(Color);
                 ++Over;
             }
@@ -108,10 +116,10 @@ int another_game() {
     for (auto& column : Display)
         for (auto& cell : column) cell = kEmptyCell;
     List[0].Index = int16_t(find_sector(S));
-    List[0].X = 4;
-    List[0].Y = 7;
+    List[0].X = kHomeX;
+    List[0].Y = kHomeY;
     L_Count = List[0].Index == kListEnd ? 0 : 1;
-    Display[4][7] = int16_t(S);
+    Display[kHomeX][kHomeY] = int16_t(S);
     return S;
 }
 
@@ -140,6 +148,7 @@ int highlight(int Sector, int Color) {
 
     // Information lines.
     const sec_entry& E = *cache_entry(Index_s);
+    if (pc::settings().extras) reload_marks();
     char Not[160];
     sc(YELLOW);
     int n = std::snprintf(Not, sizeof Not, "Sector : %d  %.*s", Sector, int(sizeof E.Area), E.Area);
@@ -152,17 +161,25 @@ int highlight(int Sector, int Color) {
     info_text(0, 300, Not);
 
     n = std::snprintf(Not, sizeof Not, "Warps to %d", E.Warp_to[0]);
-    for (int w = 1; w < 6 && E.Warp_to[w] != 0; ++w)
+    for (int w = 1; w < game::kWarpsPerSector && E.Warp_to[w] != 0; ++w)
         n += std::snprintf(Not + n, sizeof Not - size_t(n), ", %d", E.Warp_to[w]);
     int note_count = 0;
-    while (note_count < kMaxNotes && E.Notes[note_count] != 0) ++note_count;
+    while (note_count < game::kNotesPerSector && E.Notes[note_count] != 0) ++note_count;
     std::snprintf(Not + n, sizeof Not - size_t(n), "      Notes %d", note_count);
     info_text(0, 310, Not);
 
-    // The notes are read once per selection.
+    // The player's own marks, an extra, take the first note line.
     NotesView view;
+    if (const std::string marked = marks_line(Sector); !marked.empty()) {
+        sc(LIGHTMAGENTA);
+        info_text(0, 320, marked.c_str());
+        view.Top = 330;
+        view.Lines = 2;
+    }
+
+    // The notes are read once per selection.
     view.Note_Tot = 0;
-    for (int i = 0; i < kMaxNotes && E.Notes[i] != 0; ++i) {
+    for (int i = 0; i < game::kNotesPerSector && E.Notes[i] != 0; ++i) {
         game::read_note(Notes, E.Notes[i], view.Noted[i]);
         view.Noted[i][game::kNoteBytes - 1] = '\0';
         view.Note_Tot = i + 1;
@@ -187,6 +204,10 @@ int highlight(int Sector, int Color) {
         return leave(result);
     };
 
+    // A route being followed goes on a step a selection.
+    if (pc::settings().extras)
+        if (const int step = next_step(); step != 0) return hand_back(step);
+
     for (;;) {
         Over = view.pass(Li, Color);
         mouse_on(0);
@@ -206,7 +227,7 @@ int highlight(int Sector, int Color) {
             }
         }
 
-        if (view.Note_Tot + Over > 3 || Button != 0) {
+        if (view.Note_Tot + Over > view.Lines || Button != 0) {
             mouse_off(0);
             view.pass(Li, BLACK);
             // Back to the selection's colour, in which the move prompt is written.
@@ -257,8 +278,21 @@ int highlight(int Sector, int Color) {
 
         // Commands the original lacks, on letters it ignores.
         if (pc::settings().extras) {
-            if (letter(Key, 'f') && find_route(Sector)) return hand_back(Sector);
-            if (letter(Key, 'w') && where(Sector)) return hand_back(Sector);
+            Outcome o;
+            if (letter(Key, 'f')) o = find_route(Sector);
+            else if (letter(Key, 'w')) o = where(Sector);
+            else if (letter(Key, 'j')) o = jump(Sector);
+            else if (letter(Key, 'k')) o = mark(Sector);
+            switch (o.kind) {
+            case Outcome::Select: return hand_back(o.sector);
+            case Outcome::Redraw: refresh(); return hand_back(Sector);
+            case Outcome::Dismissed:
+                // The key or click that put the answer away does its own job.
+                Key = 0;
+                Button = int16_t(o.button);
+                continue;
+            case Outcome::Cancelled: break;
+            }
         }
 
         if (Button == 2) {

@@ -1,10 +1,13 @@
 // A game's files as bytes, read whole from the current folder or written
 // whole into it. The JSON document and the picture start from these.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "data/records.h"
 
 namespace universe {
 
@@ -18,12 +21,24 @@ struct GameFiles {
     std::optional<Bytes> pth, shp, trd, cfg;
 };
 
-// The extensions of a game's files, the four it needs first.
-inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
+using game::kGameExts;
+
+// The largest size of a game file (by its extension) that any reader can
+// use: past it no record is reached.
+size_t largest_useful_size(const char* ext);
 
 // Reads the game's files; false, with "NAME.sec: no such file" or the like in
-// why, when the name is refused or one of the four it needs is not there.
-bool read_game_files(const std::string& name, GameFiles& out, std::string& why);
+// why, when the name is refused, one of the four it needs is not there, or
+// a file there cannot be read. Of a file longer than its largest useful
+// size only that much is read; cut, when given, gets a line saying so.
+bool read_game_files(const std::string& name, GameFiles& out, std::string& why,
+                     std::vector<std::string>* cut = nullptr);
+
+// When path names a file that belongs to a game in its folder (a game file,
+// a saved map or its index, a journal; any case) or that folder's Gamename:
+// that file's name as the folder has it, so that a writer can refuse it.
+// Empty for any other path.
+std::string names_game_file(const std::string& path);
 
 // The first of the game's files that is there (any case), or empty.
 std::string existing_game_file(const std::string& name);

@@ -3,7 +3,9 @@
 #include "universe/game_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -251,12 +253,21 @@ const Json& required(const Json& obj, const std::string& path, const char* key) 
 }
 
 int number(const Json& v, const std::string& path, int lo, int hi, const char* what) {
+    if (v.is_number_float()) {
+        // Past 64 bits the parser gives a float: out of range, not a fraction.
+        const double x = v.get<double>();
+        refuse(path, std::fabs(x) >= 9.2e18 ? "number out of range" : "is " + v.dump() + ", not a whole number");
+    }
     if (!v.is_number_integer()) refuse(path, std::string("is ") + kind(v) + ", not a whole number");
-    const auto n = v.get<long long>();
-    if (n < lo || n > hi)
-        refuse(path, std::to_string(n) + " is outside " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", " + what);
-    return int(n);
+    // Above the signed 64-bit range a number is unsigned; read as signed it would wrap.
+    const bool is_unsigned = v.is_number_unsigned();
+    const uint64_t u = is_unsigned ? v.get<uint64_t>() : 0;
+    const int64_t i = is_unsigned ? int64_t(std::min<uint64_t>(u, INT64_MAX)) : v.get<int64_t>();
+    const std::string n = is_unsigned ? std::to_string(u) : std::to_string(i);
+    const bool inside = u <= uint64_t(INT64_MAX) && i >= lo && i <= hi;
+    if (!inside)
+        refuse(path, n + " is outside " + std::to_string(lo) + " to " + std::to_string(hi) + ", " + what);
+    return int(i);
 }
 
 constexpr int kI16Lo = -32768, kI16Hi = 32767;
@@ -481,24 +492,133 @@ void build(const Json& doc, GameFiles& g) {
 
 }  // namespace
 
+namespace {
+
+// The parser's message without its tag: "[json.exception.parse_error.101]
+// parse error at line 1, column 2: ..." from "parse error" on.
+std::string untagged(const char* what) {
+    std::string s = what;
+    if (size_t tag = s.find("] "); tag != std::string::npos) s.erase(0, tag + 2);
+    return s;
+}
+
+// A first pass over the text, before any of it is held: the document's
+// bounds, keys given twice and numbers past 64 bits, each refused at its
+// path. The tree the second pass builds is then small and exact.
+class Checker : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override { return value() && open(true); }
+    bool start_array(std::size_t) override { return value() && open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override {
+        Frame& f = frames_.back();
+        if (std::find(f.keys.begin(), f.keys.end(), k) != f.keys.end())
+            return fail(container() + "." + k, "given twice");
+        if (f.keys.size() >= size_t(kMaxFields))
+            return fail(container(), "more than " + std::to_string(kMaxFields) + " fields");
+        f.keys.push_back(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        // 406: a number the parser cannot hold (1e400, a hundred thousand digits).
+        if (e.id == 406) return fail(path_of(frames_.size(), true), "number out of range");
+        return fail("$", "not JSON: " + untagged(e.what()));
+    }
+
+    const Refusal& refusal() const { return refusal_; }
+
+private:
+    struct Frame {
+        bool object;
+        size_t entries = 0;             // of a list: how many so far
+        std::vector<std::string> keys;  // of an object: its keys so far
+    };
+
+    // Every value counts as an entry of the list it stands in.
+    bool value() {
+        if (frames_.empty() || frames_.back().object) return true;
+        Frame& f = frames_.back();
+        if (f.entries >= size_t(kMaxEntries))
+            return fail(container(), "more than " + std::to_string(kMaxEntries) + " entries");
+        ++f.entries;
+        return true;
+    }
+    bool open(bool object) {
+        if (frames_.size() >= size_t(kMaxDepth))
+            return fail(path(), "nested more than " + std::to_string(kMaxDepth) + " deep");
+        frames_.push_back(Frame{object, 0, {}});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+    // The path of the first frames: each one's latest key or entry. A
+    // pending value is the next entry of the innermost list, not yet counted.
+    std::string path_of(size_t frames, bool pending = false) const {
+        std::string p = "$";
+        for (size_t i = 0; i < frames; ++i) {
+            const Frame& f = frames_[i];
+            const size_t next = pending && i + 1 == frames_.size() ? 1 : 0;
+            if (f.object) {
+                if (!f.keys.empty()) p += "." + f.keys.back();
+            } else if (f.entries + next > 0) {
+                p += "[" + std::to_string(f.entries + next - 1) + "]";
+            }
+        }
+        return p;
+    }
+    // The value being read, and the object or list it stands in.
+    std::string path() const { return path_of(frames_.size()); }
+    std::string container() const { return path_of(frames_.empty() ? 0 : frames_.size() - 1); }
+    bool fail(const std::string& where, const std::string& reason) {
+        if (refusal_.reason.empty()) refusal_ = {where, reason};
+        return false;
+    }
+
+    std::vector<Frame> frames_;
+    Refusal refusal_;
+};
+
+}  // namespace
+
 bool import_json(const std::string& text, const std::string& name, GameFiles& out, Refusal& why) {
     out = GameFiles{};
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without its tag.
-        if (size_t tag = what.find("] "); tag != std::string::npos) what.erase(0, tag + 2);
-        why = {"$", "not JSON: " + what};
+    if (text.size() > kMaxDocumentBytes) {
+        why = {"$", std::to_string(text.size()) + " bytes, more than a game's document can be (" +
+                        std::to_string(kMaxDocumentBytes) + ")"};
         return false;
     }
     try {
+        Checker checker;
+        if (!Json::sax_parse(text, &checker)) {
+            why = checker.refusal();
+            if (why.reason.empty()) why = {"$", "not JSON"};
+            return false;
+        }
+        const Json doc = Json::parse(text);
         out.name = name;
         build(doc, out);
     } catch (const Refused& r) {
         out = GameFiles{};
         why = {r.path, r.reason};
+        return false;
+    } catch (const std::bad_alloc&) {
+        out = GameFiles{};
+        why = {"$", "too large to read into memory"};
+        return false;
+    } catch (const std::exception& e) {
+        // Whatever else the parser throws is still a refusal of this document.
+        out = GameFiles{};
+        why = {"$", "not read: " + untagged(e.what())};
         return false;
     }
     return true;

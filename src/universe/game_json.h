@@ -1,6 +1,7 @@
 // A game as one JSON document and back: every record field by field, so
 // that a document made from a game's files makes the same files again.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "universe/game_files.h"
@@ -8,6 +9,13 @@
 namespace universe {
 
 constexpr int kFormat = 1;  // the document's "format"; a change of meaning gets a new one
+
+// The bounds of a document, past anything a game's files can need: import
+// refuses more before it holds any of it.
+constexpr int kMaxFields = 64;      // keys of one object
+constexpr int kMaxEntries = 32767;  // entries of one list (lines of a page, notes, ports)
+constexpr int kMaxDepth = 16;       // objects and lists within each other
+constexpr size_t kMaxDocumentBytes = size_t(512) << 20;  // the largest game's export, with room
 
 // The document of the game's files, indented, ending in a line end.
 std::string export_json(const GameFiles& g);

@@ -10,6 +10,7 @@
 #include "data/cache.h"
 #include "data/startup.h"
 #include "platform/script/script_run.h"
+#include "platform/settings.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "support/game_fixture.h"
@@ -181,12 +182,27 @@ TEST(Startup, GamselsChoiceOpensWithoutAQuestion) {
     g.planet_count = 4;
     g.write();
 
-    // The credits stay 8000 ms; the scan's messages stay 3000 ms.
-    auto r = run(credits_then_initialize, "+8000 type 1\nkey enter\n");
-    ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
-    EXPECT_EQ(g_credits_ms, 8000u);
-    EXPECT_GE(g_initialize_ms, 3000u);
-    EXPECT_LT(g_initialize_ms, 3200u);
+    // The credits stay 8000 ms; the scan's messages stay 3000 ms, unless
+    // NAVIK_QUICK_START asks to go on at once.
+    struct Case {
+        const char* what;
+        bool quick;
+        const char* script;
+        uint64_t credits_ms, start_lines_ms;
+    };
+    const Case cases[] = {
+        {"the DOS program's pauses", false, "+8000 type 1\nkey enter\n", 8000, 3000},
+        {"a quick start", true, "type 1\nkey enter\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::settings_mut().quick_start = c.quick;
+        auto r = run(credits_then_initialize, c.script);
+        ASSERT_EQ(r.end, RunEnd::ProgramEnded) << r.message;
+        EXPECT_EQ(g_credits_ms, c.credits_ms);
+        EXPECT_GE(g_initialize_ms, c.start_lines_ms);
+        EXPECT_LT(g_initialize_ms, c.start_lines_ms + 200);
+    }
     EXPECT_STREQ(navik::Game, "zed");
     std::vector<std::string> want = {"", " 1 Known Sectors"};
     EXPECT_EQ(textscreen::rows(), want);

@@ -171,7 +171,7 @@ protected:
             ASSERT_TRUE(server_->ok()) << "Xvfb did not start";
             navik_ = xvfb::spawn({std::string(bin) + "/navik"},
                                  {"DISPLAY=" + server_->display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
-                                  "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0", lsan},
+                                  "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0", "NAVIK_QUICK_START=1", lsan},
                                  dir_.path());
             ASSERT_GT(navik_, 0);
             win_ = server_->find_window("navik", 30000);

@@ -50,7 +50,7 @@ protected:
         pid_ = xvfb::spawn(argv,
                            {"DISPLAY=" + x_.display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
                             "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
-                            std::string("NAVIK_BIN=") + bin_, lsan_},
+                            std::string("NAVIK_BIN=") + bin_, "NAVIK_QUICK_START=1", lsan_},
                            dir_.path());
         std::string win = x_.find_window(title, 15000);
         if (!win.empty()) x_.run({"xdotool", "windowfocus", "--sync", win});

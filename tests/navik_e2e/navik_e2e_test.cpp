@@ -117,7 +117,8 @@ struct Windowed {
 // A navik still waiting for its window is started once more, on a fresh
 // server, and what the first one did is told; one that ended, or a second
 // that shows nothing either, fails the test.
-void start_navik(const std::string& game_dir, const std::string& folder, Windowed& w) {
+// With quick, it starts past the credits' and the start lines' pauses.
+void start_navik(const std::string& game_dir, const std::string& folder, Windowed& w, bool quick) {
     std::unique_ptr<xvfb::Server>& server = w.server;
     pid_t& navik = w.pid;
     std::string& win = w.win;
@@ -132,7 +133,7 @@ void start_navik(const std::string& game_dir, const std::string& folder, Windowe
         navik = xvfb::spawn({std::string(bin) + "/navik", game_dir},
                             {"DISPLAY=" + server->display(), "NAVIK_SCALE=1", "NAVIK_ASPECT=1:1",
                              "NAVIK_AUDIO=0", "NAVIK_MOUSE=2", "NAVIK_FULLSCREEN=0",
-                             std::string("NAVIK_BIN=") + bin, lsan},
+                             std::string("NAVIK_BIN=") + bin, lsan, quick ? "NAVIK_QUICK_START=1" : "NAVIK_QUICK_START=0"},
                             folder);
         ASSERT_GT(navik, 0);
         // A deadline, not a measure: a loaded machine may take long to start it.
@@ -195,8 +196,9 @@ TEST(NavikWindow, InItsFolderArgumentSelectDragAndExit) {
     const std::string elsewhere = dir.path() + "/elsewhere";
     std::filesystem::create_directory(elsewhere);
 
+    // The one window test that sits through the real credits and pauses.
     Windowed navik;
-    start_navik(dir.path(), elsewhere, navik);
+    start_navik(dir.path(), elsewhere, navik, false);
     if (HasFatalFailure()) return;
     const std::string& win = navik.win;
     const xvfb::Server& x = *navik.server;
@@ -272,7 +274,7 @@ TEST(NavikWindow, ASectorRecordedWhileTheMapIsShownIsKnownWhenPlaced) {
     g.write();
 
     Windowed navik;
-    start_navik(dir.path(), dir.path(), navik);
+    start_navik(dir.path(), dir.path(), navik, true);
     if (HasFatalFailure()) return;
     const std::string& win = navik.win;
     const xvfb::Server& x = *navik.server;

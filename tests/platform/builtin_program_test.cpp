@@ -6,7 +6,7 @@
 #include <string>
 
 #include "builtins/builtins.h"
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 #include "platform/command.h"
 #include "platform/settings.h"
 #include "support/game_fixture.h"

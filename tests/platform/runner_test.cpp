@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "machine_helpers.h"
+#include "support/machine_helpers.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/speaker.h"
+
 namespace {
 
 // Lengths of the runs of equal samples, without the first and the last
@@ -37,7 +39,7 @@ TEST(Speaker, SquareWaveHasTheFrequencyAsked) {
     for (const auto& c : cases) {
         std::vector<int16_t> s(static_cast<size_t>(c.rate) / 4);
         double phase = 0;
-        pc::sdl::square_wave(s.data(), static_cast<int>(s.size()), c.hz, c.rate, phase);
+        pc::square_wave(s.data(), static_cast<int>(s.size()), c.hz, c.rate, phase);
         const double half = c.rate / (2.0 * c.hz);
         auto runs = inner_runs(s);
         ASSERT_GT(runs.size(), 4u) << c.hz;
@@ -56,9 +58,9 @@ TEST(Speaker, SquareWaveHasTheFrequencyAsked) {
 TEST(Speaker, WaveGoesOnAcrossBlocks) {
     std::vector<int16_t> whole(1000), parts(1000);
     double p1 = 0, p2 = 0;
-    pc::sdl::square_wave(whole.data(), 1000, 750, 44100, p1);
-    pc::sdl::square_wave(parts.data(), 333, 750, 44100, p2);
-    pc::sdl::square_wave(parts.data() + 333, 667, 750, 44100, p2);
+    pc::square_wave(whole.data(), 1000, 750, 44100, p1);
+    pc::square_wave(parts.data(), 333, 750, 44100, p2);
+    pc::square_wave(parts.data() + 333, 667, 750, 44100, p2);
     EXPECT_EQ(whole, parts);
 }
 
@@ -66,7 +68,7 @@ TEST(Speaker, SilenceForZeroAndUnplayablePitches) {
     for (unsigned hz : {0u, 22050u, 30000u}) {
         std::vector<int16_t> s(512, 77);
         double phase = 0.25;
-        pc::sdl::square_wave(s.data(), 512, hz, 44100, phase);
+        pc::square_wave(s.data(), 512, hz, 44100, phase);
         for (int16_t v : s) ASSERT_EQ(v, 0) << hz;
     }
 }

@@ -43,7 +43,7 @@ protected:
         SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), pc::kScreenW, pc::kScreenH, 24,
                                                               pc::kScreenW * 3, SDL_PIXELFORMAT_RGB24);
         SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
-        const pc::sdl::Rect r = pc::sdl::picture_rect(s->w, s->h, aspect_4_3);
+        const pc::Rect r = pc::picture_rect(s->w, s->h, aspect_4_3);
         SDL_Rect dst{r.x, r.y, r.w, r.h};
         SDL_FillRect(want, nullptr, SDL_MapRGB(want->format, 0, 0, 0));
         SDL_Surface* same_format = SDL_ConvertSurface(pic, want->format, 0);

@@ -1,7 +1,10 @@
 // navik-query as a program: its answers in text and JSON, its statuses,
 // and its one-line errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -143,13 +146,26 @@ TEST(Query, BadCommandLinesAndUnreadableFiles) {
         {{"deadends", "3"}, 2, "navik-query: deadends: takes no sector numbers"},
         {{"deadends", "--game", "../small"}, 2, "navik-query: --game: not a game name: \"../small\""},
         {{"deadends", "--game", "other"}, 1, "navik-query: other.sec: no such file"},
-        {{"fly"}, 2, "usage: navik-query route A B [--game NAME] [--json]"},
+        {{"route", "-5", "10"}, 2, "navik-query: route: not a sector number (1 to 1000): -5"},
+        {{"route", "1", "2", "--json", "--json"}, 2, "navik-query: route: --json given twice"},
+        {{"--game", "small", "route", "1", "2", "--game", "small"}, 2, "navik-query: route: --game given twice"},
+        {{"--game", "a", "--game", "b", "deadends"}, 2, "navik-query: deadends: --game given twice"},
+        {{"route", "1", "2", "--game"}, 2, "navik-query: route: --game needs a value"},
+        {{"--game"}, 2, "navik-query: --game needs a value"},
+        {{"--game", "small"}, 2, "usage: navik-query route A B [--game NAME] [--json]"},
+        {{"fly"}, 2, "navik-query: unknown verb fly"},
+        {{"--fly"}, 2, "navik-query: unknown option --fly"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         child::Result r = query(c.args);
-        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first_line);
-        EXPECT_EQ(r.out, "") << c.args[0];
+        EXPECT_EQ(r.out, "");
+        // A bad command line is followed by the usage (a bad game name is said alone).
+        if (c.status == 2 && c.first_line.find("not a game name") == std::string::npos) {
+            EXPECT_NE(r.err.find("usage: navik-query "), std::string::npos) << r.err;
+        }
     }
     // A verb's --help is the program's help, on standard output.
     for (const std::vector<std::string>& args :
@@ -159,6 +175,28 @@ TEST(Query, BadCommandLinesAndUnreadableFiles) {
         EXPECT_EQ(r.out.rfind("usage: navik-query route A B", 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
     }
+    // A Gamename that is no plain file is named for what it is.
+    const std::string gamename = child::slurp("Gamename");
+    std::remove("Gamename");
+    struct Odd {
+        const char* what;
+        void (*make)();
+        std::string err;
+    } odd[] = {
+        {"FIFO", [] { ASSERT_EQ(::mkfifo("Gamename", 0644), 0); }, "navik-query: Gamename: not a plain file\n"},
+        {"folder", [] { ASSERT_EQ(::mkdir("Gamename", 0755), 0); }, "navik-query: Gamename: it is a folder\n"},
+        {"link", [] { ASSERT_EQ(::symlink("small.sec", "Gamename"), 0); }, "navik-query: Gamename: it is a link\n"},
+    };
+    for (const Odd& o : odd) {
+        SCOPED_TRACE(o.what);
+        o.make();
+        child::Result r = query({"deadends"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, o.err);
+        std::filesystem::remove("Gamename");
+    }
+    fixture::write_file("Gamename", std::vector<uint8_t>(gamename.begin(), gamename.end()));
+
     // Without Gamename, and with a game whose port file is missing.
     std::remove("Gamename");
     child::Result r = query({"deadends"});

@@ -8,7 +8,7 @@
 
 #include "map/geometry.h"
 #include "ui/command.h"
-#include "session.h"
+#include "support/session.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "draw/screen.h"
 #include "ui/menu.h"
-#include "session.h"
+#include "support/session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "map/geometry.h"
 #include "map/move.h"
 #include "platform/render.h"
-#include "session.h"
+#include "support/session.h"
 
 namespace {
 

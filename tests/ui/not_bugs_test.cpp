@@ -5,13 +5,16 @@
 #include <string>
 
 #include "data/startup.h"
+#include "map/geometry.h"
 #include "map/layout.h"
 #include "draw/screen.h"
-#include "session.h"
+#include "support/session.h"
 #include "support/surface.h"
 
 namespace {
 
+using uitest::pixel;
+using uitest::read_text;
 using uitest::screen_line;
 using uitest::Session;
 
@@ -61,6 +64,36 @@ TEST(NotBugs, SavesDescriptionRunsOverThePrintBox) {
     s.machine.type(3100, "\r");
     ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
     EXPECT_GT(over_menu, menu_before) << "the description's end is drawn over the menu";
+}
+
+// PATH's points leave their black crosses with light-blue dots over the map
+// (a label they cross reads bitten, such as "1<0"), until the map is drawn
+// again: REFRESH brings the labels and lines back.
+TEST(NotBugs, PathLeavesItsTrailOverTheMapUntilItIsRedrawn) {
+    Session s(uitest::small_game(), true);
+    navik::Path[0] = 100;
+    navik::Path[1] = 12;
+    const int x0 = navik::text_origin_x(4, 7), y0 = navik::text_origin_y(4, 7);
+    const int cx = navik::centre_x(4, 7), cy = navik::centre_y(4, 7);
+    std::string label_before, label_after;
+    int centre_before = -1, centre_after = -1;
+    s.machine.at(400, [&] {
+        label_before = read_text(x0, y0, 3, 15);
+        centre_before = pixel(cx, cy);
+    });
+    s.machine.type(500, "t");
+    s.machine.at(3000, [&] {
+        label_after = read_text(x0, y0, 3, 15);
+        centre_after = pixel(cx, cy);
+    });
+    s.machine.type(3500, "r");
+    ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
+    EXPECT_EQ(label_before, "100");
+    EXPECT_EQ(centre_before, 14);
+    EXPECT_NE(label_after, "100");
+    EXPECT_EQ(centre_after, 9);
+    EXPECT_EQ(read_text(x0, y0, 3, 15), "100");
+    EXPECT_EQ(pixel(cx, cy), 14);
 }
 
 }  // namespace

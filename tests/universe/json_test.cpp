@@ -185,6 +185,19 @@ std::string many_lines(int n) {
     return s;
 }
 
+// "k0":0,"k1":0,... and 0,0,...: objects and lists of n entries.
+std::string keys(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return s;
+}
+
+std::string zeros(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += i ? ",0" : "0";
+    return s;
+}
+
 TEST(GameJson, RefusesADocumentThatDoesNotFitTheFilesNamingWhereAndWhy) {
     struct Case {
         std::string doc;
@@ -235,13 +248,33 @@ TEST(GameJson, RefusesADocumentThatDoesNotFitTheFilesNamingWhereAndWhy) {
         {R"({"format":1,"sectors":{}})", "$.sectors: is an object, not a list"},
         {R"({"format":1,"colour":"red"})", "$.colour: no such field here"},
         {R"({"format":1,)", "$: not JSON: parse error at line 1, column 13: syntax error while parsing object key - unexpected end of input; expected string literal"},
+        // Numbers past what 64 bits or a double hold, and fractions.
+        {R"({"format":1e400})", "$.format: number out of range"},
+        {R"({"format":1,"path":[1,-1e400]})", "$.path[1]: number out of range"},
+        {"{\"format\":1,\"ports\":[{\"port\":1,\"class\":" + std::string(100000, '9') + "}]}",
+         "$.ports[0].class: number out of range"},
+        {R"({"format":1,"ports":[{"port":1,"class":18446744073709551615}]})",
+         "$.ports[0].class: 18446744073709551615 is outside -32768 to 32767, a 16-bit number"},
+        {R"({"format":1,"ports":[{"port":1,"bust":9223372036854775808}]})",
+         "$.ports[0].bust: 9223372036854775808 is outside -32768 to 32767, a 16-bit number"},
+        {R"({"format":1,"ports":[{"port":1,"bust":-9223372036854775809}]})", "$.ports[0].bust: number out of range"},
+        {R"({"format":1,"ports":[{"port":1,"class":1.5}]})", "$.ports[0].class: is 1.5, not a whole number"},
+        // A key given twice, at the top and further in.
+        {R"({"format":1,"sectors":[{"sector":5,"warps":[6]}],"sectors":[]})", "$.sectors: given twice"},
+        {R"({"format":1,"sectors":[{"sector":5,"warps":[6],"warps":[7]}]})", "$.sectors[0].warps: given twice"},
+        // The document's bounds.
+        {"{" + keys(65) + "}", "$: more than 64 fields"},
+        {R"({"format":1,"ship":)" + std::string(16, '[') + std::string(16, ']') + "}",
+         "$.ship[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested more than 16 deep"},
+        {R"({"format":1,"path":[)" + zeros(32768) + "]}", "$.path: more than 32767 entries"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         GameFiles out;
         universe::Refusal why;
-        EXPECT_FALSE(universe::import_json(c.doc, "g", out, why)) << c.doc;
-        EXPECT_EQ(why.line(), c.line) << c.doc;
-        EXPECT_TRUE(out.sec.empty() && out.prt.empty() && out.notes.empty() && out.plt.empty()) << c.doc;
+        EXPECT_FALSE(universe::import_json(c.doc, "g", out, why)) << c.doc.substr(0, 200);
+        EXPECT_EQ(why.line(), c.line) << c.doc.substr(0, 200);
+        EXPECT_TRUE(out.sec.empty() && out.prt.empty() && out.notes.empty() && out.plt.empty());
     }
 }
 

@@ -84,6 +84,11 @@ TEST(QueryData, ImportRefusesABadDocumentInOneLineAndWritesNothing) {
         {R"({"format":1,"loose_notes":[{"note":1,"text":")" + std::string(200, 'x') + R"("}]})",
          "navik-query: in.json: $.loose_notes[0].text: 200 characters, the field holds 159\n"},
         {"not json", "navik-query: in.json: $: not JSON: parse error at line 1, column 2: syntax error while parsing value - invalid literal; last read: 'no'\n"},
+        {R"({"format":1e400})", "navik-query: in.json: $.format: number out of range\n"},
+        {"{\"format\":" + std::string(100000, '7') + "}", "navik-query: in.json: $.format: number out of range\n"},
+        {R"({"format":1,"ports":[{"port":1,"class":18446744073709551615}]})",
+         "navik-query: in.json: $.ports[0].class: 18446744073709551615 is outside -32768 to 32767, a 16-bit number\n"},
+        {R"({"format":1,"sectors":[{"sector":1,"warps":[2]}],"sectors":[]})", "navik-query: in.json: $.sectors: given twice\n"},
     };
     for (const Case& c : cases) {
         fixture::TempDir dir;
@@ -129,15 +134,84 @@ TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
         std::string err;
     } cases[] = {
         {{"export", "--game", "nope"}, "navik-query: nope.not: no such file\n"},
-        {{"export"}, "navik-query: demo.plt: no such file\n"},
+        {{"export", "--game", "demo"}, "navik-query: demo.plt: no such file\n"},
         {{"picture", "--game", "nope"}, "navik-query: nope.sec: no such file\n"},
-        {{"import", "missing.json", "--game", "x"}, "navik-query: missing.json: cannot read it\n"},
+        {{"import", "missing.json", "--game", "x"}, "navik-query: missing.json: no such file\n"},
+        {{"import", ".", "--game", "x"}, "navik-query: .: it is a folder\n"},
+        {{"export", "--game", "linked"}, "navik-query: linked.sec: it is a link\n"},
+        {{"export", "--out", "no/such/folder.json", "--game", "whole"},
+         "navik-query: no/such/folder.json: cannot write it: no such file\n"},
     };
+    // A whole game, and one whose sector file is a link to the whole one's.
+    demogen("whole", "4");
+    for (const char* ext : {".not", ".prt", ".plt"}) std::filesystem::copy_file(std::string("whole") + ext, std::string("linked") + ext);
+    std::filesystem::create_symlink("whole.sec", "linked.sec");
     for (const Case& c : cases) {
         const child::Result r = query(c.args);
         EXPECT_EQ(r.status, 1) << c.err;
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "") << c.err;
+    }
+}
+
+// A sparse notes file of 20 GB: export reads the 5 MB a notes file can use
+// and says the rest is left out (before, it took the whole size in memory).
+TEST(QueryData, ExportOfAFileLongerThanItsFormatCanUseSaysWhatItKept) {
+    fixture::TempDir dir;
+    demogen("demo", "8");
+    std::filesystem::resize_file("demo.not", 20'000'000'000ULL);
+    const child::Result r = query({"export", "--out", "demo.json"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "navik-query: demo.not: 20000000000 bytes; only the first 5243042, all that its format can use, are kept\n");
+    // The document is that of the file cut there.
+    std::filesystem::resize_file("demo.not", 5243042);
+    const child::Result cut = query({"export", "--out", "cut.json"});
+    EXPECT_EQ(cut.err, "");
+    EXPECT_EQ(child::slurp("demo.json"), child::slurp("cut.json"));
+}
+
+// export and picture never write over a file of a game in the folder of
+// their --out, nor its Gamename, in any case; other names they write.
+TEST(QueryData, AnOutThatIsAGameFileIsRefusedAndLeftAlone) {
+    fixture::TempDir dir;
+    demogen("demo", "6");
+    std::filesystem::create_directory("sub");
+    write_text("sub/far.not", "");
+    write_text("demo.m3", "map");
+    struct Case {
+        std::vector<std::string> args;
+        std::string refused;  // the name as the folder has it; empty: written
+    } cases[] = {
+        {{"export", "--out", "DEMO.sec"}, "demo.sec"},
+        {{"export", "--out", "demo.NOT"}, "demo.not"},
+        {{"export", "--out", "demo.pth"}, "demo.pth"},
+        {{"export", "--out", "demo.Map"}, "demo.Map"},  // its saved maps' index, not there yet
+        {{"export", "--out", "demo.M3"}, "demo.m3"},
+        {{"export", "--out", "gamename"}, "Gamename"},
+        {{"export", "--out", "sub/FAR.cfg"}, "FAR.cfg"},  // a game in another folder
+        {{"picture", "--out", "./demo.sec"}, "demo.sec"},
+        {{"export", "--out", "other.sec"}, ""},  // no game "other" here
+        {{"export", "--out", "sub/demo.sec"}, ""},
+        {{"export", "--out", "demo.secx"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const std::string out = c.args[2];
+        const bool was = std::filesystem::exists(out);
+        const std::vector<uint8_t> before = was ? fixture::read_file(out) : std::vector<uint8_t>{};
+        const child::Result r = query(c.args);
+        if (c.refused.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(child::slurp(out).substr(0, 1), "{");
+            continue;
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                  "navik-query: " + c.args[0] + ": --out: " + c.refused + " belongs to a game there; name another file");
+        EXPECT_EQ(std::filesystem::exists(out), was);
+        if (was) {
+            EXPECT_EQ(fixture::read_file(out), before);
+        }
     }
 }
 

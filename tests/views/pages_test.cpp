@@ -15,7 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/mousedrv.h"
 #include "support/surface.h"
-#include "ui/session.h"
+#include "support/session.h"
 #include "views/planet.h"
 #include "ui/mouse.h"
 #include "views/ship.h"

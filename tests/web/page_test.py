@@ -34,6 +34,10 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+# What the service worker keeps: the page and each of its files.
+OFFLINE_FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'manifest.webmanifest', 'icon.svg',
+                 'icon-192.png', 'icon-512.png']
 PAGE = None  # the built page's folder
 BIN = None   # the desktop build's programs: demogen, navik-script
 SHOT_WAIT_S = 20  # how long the page may take to show what the script shot
@@ -119,8 +123,17 @@ def navik_script(folder, shots, script_text):
 # --- the page in a browser -------------------------------------------------------
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, missing=None, **kwargs):
+        self.missing = missing
+        super().__init__(*args, **kwargs)
+
     def log_message(self, *args):
         pass
+
+    def send_error(self, code, *args, **kwargs):
+        if code == 404 and self.missing is not None:
+            self.missing.append(self.path)
+        super().send_error(code, *args, **kwargs)
 
 
 # Keys by the script's names: the browser's key, its place, its key code, its text.
@@ -147,9 +160,9 @@ class Page:
         self.temp = tempfile.mkdtemp(prefix='navik-page-')
         self.downloads = os.path.join(self.temp, 'downloads')
         os.mkdir(self.downloads)
-        handler = functools.partial(QuietHandler, directory=directory or PAGE)
-        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.server = None
+        self.missing = []  # what the browser asked for and did not get
+        self.serve(directory or PAGE)
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
         flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -167,18 +180,31 @@ class Page:
         self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
                                     {'behavior': 'allow', 'downloadPath': self.downloads})
         self.buttons = 0
-        self.url = 'http://127.0.0.1:%d/%s' % (self.server.server_address[1], query)
+        self.url = 'http://127.0.0.1:%d/%s' % (self.port, query)
         if wait_for_picture:
             self.open()
         else:
             self.driver.get(self.url)
 
+    def serve(self, directory, port=0):
+        """Serves directory, on the port it had before when given one (the same site)."""
+        handler = functools.partial(QuietHandler, directory=directory, missing=self.missing)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def stop_serving(self):
+        """The site is gone: no server answers on its port."""
+        if self.server:
+            self.server.shutdown()
+            self.server.server_close()
+            self.server = None
+
     def close(self):
         try:
             self.driver.quit()
         finally:
-            self.server.shutdown()
-            self.server.server_close()
+            self.stop_serving()
             shutil.rmtree(self.temp, ignore_errors=True)
 
     def js(self, code, *args):
@@ -297,6 +323,25 @@ class Page:
                       'return btoa(s); } catch (e) { return null; }', name)
         return None if b64 is None else base64.b64decode(b64)
 
+    def wait_kept_offline(self, version):
+        """Waits until the service worker controls the page and its cache holds
+        that build's files, and no other build's."""
+        deadline = time.time() + 20
+        while True:
+            state = self.driver.execute_async_script('''
+                var name = 'navik-' + arguments[0], done = arguments[1];
+                caches.keys().then(function (keys) {
+                  return caches.open(name).then(function (c) { return c.keys(); }).then(function (kept) {
+                    done([!!navigator.serviceWorker.controller, keys, kept.length]);
+                  });
+                }).catch(function (e) { done([false, [], String(e)]); });''', version)
+            controlled, caches, files = state
+            if controlled and caches == ['navik-' + version] and files == len(OFFLINE_FILES):
+                return
+            if time.time() > deadline:
+                raise AssertionError('the page was not kept for offline use: %r' % (state,))
+            time.sleep(0.1)
+
     def wait_synced(self):
         """Waits until what the program wrote is in IndexedDB."""
         deadline = time.time() + 10
@@ -340,6 +385,12 @@ class Page:
                 on_shot(words[0])
             else:
                 raise ValueError('unknown action ' + action)
+
+
+def build_version(site):
+    """The build a page folder holds, as its service worker names it."""
+    with open(os.path.join(site, 'sw.js')) as f:
+        return re.search(r"'navik-([0-9a-f]+)'", f.read()).group(1)
 
 
 def report_date(printer_text):
@@ -421,6 +472,51 @@ class PageTest(unittest.TestCase):
                         break
                     time.sleep(0.05)
                 self.assertTrue(shown == shot, 'the shot is not the canvas scaled to 640 x %d' % height)
+
+    def test_after_one_visit_the_page_runs_offline_and_a_new_build_replaces_the_kept_one(self):
+        # A site of its own, so that a test can take it down and put up another build.
+        site = self.folder('site')
+        for n in os.listdir(PAGE):
+            shutil.copy(os.path.join(PAGE, n), site)
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        navik_script(game, shots, '+9500 shot chooser.png\n')
+        chooser = os.path.join(shots, 'chooser.png')
+        kept = os.path.join(self.temp, 'differing')
+        page = Page(directory=site)
+        self.pages.append(page)
+        first = build_version(site)
+        page.wait_kept_offline(first)
+        # The icon, the manifest and its icons are all there (no favicon.ico asked for in vain).
+        manifest = page.js('return fetch("manifest.webmanifest").then(function (r) { return r.json(); })')
+        self.assertEqual((manifest['display'], manifest['theme_color']), ('standalone', '#1c1c1c'))
+        for icon in manifest['icons']:
+            self.assertTrue(page.js('return fetch(arguments[0]).then(function (r) { return r.ok; })', icon['src']),
+                            icon['src'])
+        self.assertEqual(page.missing, [])
+        # No network: the kept build runs navik, on to the game chooser.
+        page.stop_serving()
+        page.open(reload=True)
+        page.wait_for_picture(chooser, kept)
+        # A new build on the same site: its files are shown and kept at the next visit.
+        index = os.path.join(site, 'index.html')
+        with open(index) as f:
+            text = f.read()
+        with open(index, 'w') as f:
+            f.write(text.replace('<title>navik</title>', '<title>navik, another build</title>'))
+        subprocess.run(['cmake', '-DPAGE_DIR=' + site,
+                        '-DTEMPLATE=' + os.path.join(SOURCE, 'tools', 'web', 'service_worker.js'),
+                        '-P', os.path.join(SOURCE, 'tools', 'web', 'page_cache.cmake')], check=True)
+        second = build_version(site)
+        self.assertNotEqual(first, second)
+        page.serve(site, page.port)
+        page.open(reload=True)
+        self.assertEqual(page.driver.title, 'navik, another build')
+        page.wait_kept_offline(second)
+        page.stop_serving()
+        page.open(reload=True)
+        self.assertEqual(page.driver.title, 'navik, another build')
+        page.wait_for_picture(chooser, kept)
 
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')

@@ -34,8 +34,8 @@ bool write_game(const Universe& u, const std::string& name) {
         if (s.known) {
             std::snprintf(r.Area, sizeof r.Area, "%s", s.area.c_str());
             r.Planets[0] = int16_t(s.planet);
-            for (size_t i = 0; i < s.warps.size() && i < 6; ++i) r.Warp_to[i] = int16_t(s.warps[i]);
-            for (size_t i = 0; i < s.notes.size() && i < 8; ++i) r.Notes[i] = int16_t(s.notes[i]);
+            for (size_t i = 0; i < s.warps.size() && i < size_t(game::kWarpsPerSector); ++i) r.Warp_to[i] = int16_t(s.warps[i]);
+            for (size_t i = 0; i < s.notes.size() && i < size_t(game::kNotesPerSector); ++i) r.Notes[i] = int16_t(s.notes[i]);
         }
         game::encode_sec(r, &sec[size_t(game::sector_offset(n))]);
     }

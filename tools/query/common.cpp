@@ -7,6 +7,7 @@
 #include "data/records.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
+#include "universe/game_files.h"
 #include "verbs.h"
 
 namespace query {
@@ -91,12 +92,16 @@ int Game::open(const Words& words, const std::vector<const char*>& extensions) {
     } else {
         char name[game::kGameNameMax + 1] = {};
         std::string text;
+        errno = 0;
         switch (game::read_gamename(name, game::kGameNameMax, &text)) {
         case game::Gamename::Named:
             name_ = name;
             break;
         case game::Gamename::Missing:
-            complain("Gamename: no such file (name the game with --game NAME)");
+            if (errno == ENOENT)
+                complain("Gamename: no such file (name the game with --game NAME)");
+            else
+                complain(std::string("Gamename: ") + pc::dos_read_error_text(errno));
             return 1;
         case game::Gamename::Empty:
             complain("Gamename: names no game");
@@ -108,13 +113,9 @@ int Game::open(const Words& words, const std::vector<const char*>& extensions) {
     }
     for (const char* ext : extensions) {
         const std::string file = name_ + "." + ext;
-        errno = 0;
         pc::DosFile* f = pc::dos_fopen(file.c_str(), "rb");
         if (!f) {
-            const int e = errno;
-            complain(file + ": " + (!pc::dos_exists(file.c_str()) ? "no such file"
-                                    : e != 0                      ? std::strerror(e)
-                                                                  : "not a plain file"));
+            complain(file + ": " + pc::dos_read_error_text(errno));
             return 1;
         }
         files_[ext] = f;
@@ -125,6 +126,27 @@ int Game::open(const Words& words, const std::vector<const char*>& extensions) {
 pc::DosFile* Game::file(const char* extension) const {
     auto it = files_.find(extension);
     return it == files_.end() ? nullptr : it->second;
+}
+
+int refuse_game_file_out(const char* verb, const std::string& out) {
+    if (out.empty()) return usage_error(verb, "--out: names no file");
+    const std::string theirs = universe::names_game_file(out);
+    if (theirs.empty()) return -1;
+    return usage_error(verb, "--out: " + theirs + " belongs to a game there; name another file");
+}
+
+int write_out(const std::string& out, const std::string& bytes) {
+    if (out.empty()) {
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return 0;
+        complain(std::string("standard output: cannot write it: ") + pc::dos_error_text(errno));
+        return 1;
+    }
+    if (!pc::write_whole_path(out.c_str(), bytes.data(), bytes.size())) {
+        complain(out + ": cannot write it: " + pc::dos_error_text(errno));
+        return 1;
+    }
+    return 0;
 }
 
 int read_graph(const Words& words, routes::Graph& graph) {

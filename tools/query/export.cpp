@@ -1,7 +1,6 @@
 // navik-query export: the whole game as one JSON document.
 #include <cstdio>
 
-#include "platform/dosfile.h"
 #include "universe/game_files.h"
 #include "universe/game_json.h"
 #include "verbs.h"
@@ -12,26 +11,21 @@ int export_game(const std::vector<std::string>& words) {
     Words w;
     if (!split("export", words, {{"--game", true}, {"--out", true}}, w)) return 2;
     if (!w.plain.empty()) return usage_error("export", "takes no other words: " + w.plain[0]);
+    const std::string out = w.has("--out") ? w.options.at("--out") : "";
+    if (w.has("--out"))
+        if (int s = refuse_game_file_out("export", out); s >= 0) return s;
     Game game;
     // The four files every game has, opened first for the verbs' one-line reasons.
     if (int s = game.open(w, {"not", "prt", "sec", "plt"}); s >= 0) return s;
     universe::GameFiles files;
     std::string why;
-    if (!universe::read_game_files(game.name(), files, why)) {
+    std::vector<std::string> cut;
+    if (!universe::read_game_files(game.name(), files, why, &cut)) {
         complain(why);
         return 1;
     }
-    const std::string doc = universe::export_json(files);
-    if (!w.has("--out")) {
-        std::fwrite(doc.data(), 1, doc.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    const std::string& out = w.options.at("--out");
-    if (!pc::write_whole_path(out.c_str(), doc.data(), doc.size())) {
-        complain(out + ": cannot write it");
-        return 1;
-    }
-    return 0;
+    for (const std::string& c : cut) complain(c);
+    return write_out(out, universe::export_json(files));
 }
 
 }  // namespace query

@@ -1,17 +1,43 @@
 // navik-query import: a game's files from a JSON document, the only writer
 // of game files besides demogen. A document that does not fit is refused
 // whole, before any file is written.
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <string>
 
 #include "data/records.h"
+#include "platform/dosfile.h"
 #include "universe/game_files.h"
 #include "universe/game_json.h"
 #include "verbs.h"
 
 namespace query {
+
+namespace {
+
+// The document's text, or standard input's for "-": no more than one byte
+// past the largest document, which import then refuses by its size.
+bool read_document(const std::string& file, std::string& text) {
+    FILE* in = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
+    if (!in) {
+        complain(file + ": " + pc::dos_read_error_text(errno));
+        return false;
+    }
+    char buf[1 << 16];
+    size_t n;
+    while (text.size() <= universe::kMaxDocumentBytes && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        text.append(buf, n);
+    const bool failed = std::ferror(in) != 0;
+    const int why = errno;
+    if (in != stdin) std::fclose(in);
+    if (failed) {
+        complain(file + ": " + pc::dos_read_error_text(why));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int import_game(const std::vector<std::string>& words) {
     Words w;
@@ -23,17 +49,8 @@ int import_game(const std::vector<std::string>& words) {
         return usage_error("import", "--game: not a game name (1 to 7 letters, digits or DOS name marks)");
 
     const std::string& file = w.plain[0];
-    std::ostringstream text;
-    if (file == "-") {
-        text << std::cin.rdbuf();
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            complain(file + ": cannot read it");
-            return 1;
-        }
-        text << in.rdbuf();
-    }
+    std::string text;
+    if (!read_document(file, text)) return 1;
     if (!w.has("--replace")) {
         if (const std::string there = universe::existing_game_file(name); !there.empty()) {
             complain("game " + name + " is there (" + there + "); --replace writes over it");
@@ -42,7 +59,7 @@ int import_game(const std::vector<std::string>& words) {
     }
     universe::GameFiles g;
     universe::Refusal refused;
-    if (!universe::import_json(text.str(), name, g, refused)) {
+    if (!universe::import_json(text, name, g, refused)) {
         complain(file + ": " + refused.line());
         return 1;
     }

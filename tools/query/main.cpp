@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
     // option that every verb takes; it goes to the verb with the rest.
     int at = 1;
     std::vector<std::string> before;
-    while (at + 1 < argc && std::strcmp(argv[at], "--game") == 0) {
+    while (at < argc && std::strcmp(argv[at], "--game") == 0) {
+        if (at + 1 >= argc) {
+            std::fprintf(stderr, "navik-query: --game needs a value\n");
+            return cli::bad_command_line(usage);
+        }
         before.insert(before.end(), {argv[at], argv[at + 1]});
         at += 2;
     }
@@ -65,5 +69,7 @@ int main(int argc, char** argv) {
         words.insert(words.end(), before.begin(), before.end());
         return v.run(words);
     }
-    return argv[at][0] == '-' ? cli::bad_argument(usage, argv[at]) : cli::bad_command_line(usage);
+    if (argv[at][0] == '-') return cli::bad_argument(usage, argv[at]);
+    std::fprintf(stderr, "navik-query: unknown verb %s\n", argv[at]);
+    return cli::bad_command_line(usage);
 }

@@ -37,7 +37,8 @@ int picture(const std::vector<std::string>& words) {
         r.depth = 3;
     }
     const std::string out = w.has("--out") ? w.options.at("--out") : "";
-    if (!out.empty()) {
+    if (w.has("--out")) {
+        if (int s = refuse_game_file_out("picture", out); s >= 0) return s;
         if (ends_with(out, ".png")) r.format = universe::ImageFormat::Png;
         else if (!ends_with(out, ".svg")) return usage_error("picture", "--out: a FILE.svg or a FILE.png");
     }
@@ -54,15 +55,7 @@ int picture(const std::vector<std::string>& words) {
         complain("picture: " + why);
         return 1;
     }
-    if (out.empty()) {
-        std::fwrite(image.data(), 1, image.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (!pc::write_whole_path(out.c_str(), image.data(), image.size())) {
-        complain(out + ": cannot write it");
-        return 1;
-    }
-    return 0;
+    return write_out(out, image);
 }
 
 }  // namespace query

@@ -15,8 +15,30 @@ target_link_options(navik-page PRIVATE
   --shell-file ${CMAKE_SOURCE_DIR}/tools/web/index.html
   --pre-js ${CMAKE_SOURCE_DIR}/tools/web/page.js)
 
+# The page as an app: its manifest, its icons (drawn from the desktop icon)
+# and the service worker that keeps this build's files for offline use.
+find_program(NAVIK_RSVG_CONVERT rsvg-convert REQUIRED)
+set(page_icon ${CMAKE_SOURCE_DIR}/docs/desktop/navik.svg)
+set(page_app_files ${NAVIK_PAGE_DIR}/icon.svg ${NAVIK_PAGE_DIR}/manifest.webmanifest)
+add_custom_command(OUTPUT ${page_app_files}
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_icon} ${NAVIK_PAGE_DIR}/icon.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/manifest.webmanifest ${NAVIK_PAGE_DIR}/
+  DEPENDS ${page_icon} ${CMAKE_SOURCE_DIR}/tools/web/manifest.webmanifest)
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${NAVIK_PAGE_DIR}/icon-${size}.png
+    COMMAND ${NAVIK_RSVG_CONVERT} -w ${size} -h ${size} -o ${NAVIK_PAGE_DIR}/icon-${size}.png ${page_icon}
+    DEPENDS ${page_icon})
+  list(APPEND page_app_files ${NAVIK_PAGE_DIR}/icon-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${NAVIK_PAGE_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${NAVIK_PAGE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/tools/web/service_worker.js
+          -P ${CMAKE_SOURCE_DIR}/tools/web/page_cache.cmake
+  DEPENDS navik-page ${page_app_files} ${CMAKE_SOURCE_DIR}/tools/web/service_worker.js
+          ${CMAKE_SOURCE_DIR}/tools/web/page_cache.cmake)
+add_custom_target(navik-page-app ALL DEPENDS ${NAVIK_PAGE_DIR}/sw.js)
+
 # The page's redraw benchmark (bench/page_bench.py runs it beside the desktop's).
-add_executable(navik-bench-page tools/web/bench_page.cpp)
+add_executable(navik-bench-page bench/page/bench_page.cpp)
 navik_warnings(navik-bench-page)
 target_include_directories(navik-bench-page PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(navik-bench-page PRIVATE navik_core)

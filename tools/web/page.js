@@ -231,6 +231,13 @@
   });
   document.getElementById('full').addEventListener('click', toggleFullscreen);
 
+  // --- the app: a service worker keeps this build's files for offline use ---
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('navik: the page is not kept for offline use: ' + e);
+    });
+  }
+
   // --- start: settings from the address, the folder read back from IndexedDB ---
   Module.canvas = canvas;
   Module.preRun = Module.preRun || [];

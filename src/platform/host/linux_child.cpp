@@ -1,5 +1,5 @@
 // Child programs as Linux processes: found on disk, started with
-// posix_spawn on pipes, and watched through /proc while they run, so a
+// posix_spawn on pipes with the signals at their defaults, and watched through /proc while they run, so a
 // child that waits for a line can be told from a busy one.
 #include "platform/host/child.h"
 
@@ -221,8 +221,24 @@ int run_child(const std::string& program, const std::vector<std::string>& words,
     std::vector<std::string> args = words;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // A signal ignored or blocked here (navik started from a script with
+    // "&", or by a runner that ignores SIGINT; SIGPIPE, which navik ignores)
+    // would stay so in the child: Ctrl+C at its line would do nothing. It
+    // starts as a program started afresh does.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGALRM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
+                    SIGUSR1, SIGUSR2})
+        sigaddset(&defaults, sig);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     ::close(child_in);
     ::close(child_out);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/speaker.h"
+
 namespace pc::sdl {
 namespace {
 
@@ -21,29 +23,12 @@ struct WaveState {
 
 WaveState wave;
 
-constexpr int16_t kAmplitude = 6000;  // loud enough, far from clipping
-
 void fill(void*, Uint8* stream, int len) {
     square_wave(reinterpret_cast<int16_t*>(stream), len / static_cast<int>(sizeof(int16_t)),
                 wave.hz.load(std::memory_order_relaxed), wave.rate, wave.phase);
 }
 
 }  // namespace
-
-void square_wave(int16_t* out, int n, unsigned hz, int rate, double& phase) {
-    // Above half the sample rate a square wave cannot be played; the real
-    // speaker was inaudible there anyway.
-    if (hz == 0 || rate <= 0 || hz * 2ull >= static_cast<unsigned long long>(rate)) {
-        for (int i = 0; i < n; ++i) out[i] = 0;
-        return;
-    }
-    double step = static_cast<double>(hz) / rate;
-    for (int i = 0; i < n; ++i) {
-        out[i] = phase < 0.5 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
-        phase += step;
-        if (phase >= 1.0) phase -= 1.0;
-    }
-}
 
 void Speaker::open() {
     // Without a sound card the audio libraries complain on standard error;

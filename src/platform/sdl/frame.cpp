@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/mousedrv.h"
 #include "platform/render.h"
@@ -14,17 +15,12 @@ void Frame::take_surface(SDL_Surface* s) {
     surface_ = s;
     surface_w_ = s->w;
     surface_h_ = s->h;
-    rect_ = picture_rect(s->w, s->h, aspect_4_3_);
+    ViewScale v = view_scale(s->w, s->h, aspect_4_3_);
+    rect_ = v.rect;
     for (int c = 0; c < 16; ++c)
         palette_[c] = SDL_MapRGB(s->format, kEgaPalette[c].r, kEgaPalette[c].g, kEgaPalette[c].b);
-    src_x_ = nearest(kScreenW, rect_.w);
-    const std::vector<int> src_y = nearest(kScreenH, rect_.h);
-    first_row_.assign(kScreenH + 1, rect_.h);
-    for (int y = rect_.h - 1; y >= 0; --y) first_row_[size_t(src_y[size_t(y)])] = y;
-    // A screen row no window row shows (a window shorter than the screen)
-    // starts where the next one does.
-    for (int sy = kScreenH - 1; sy >= 0; --sy)
-        first_row_[size_t(sy)] = std::min(first_row_[size_t(sy)], first_row_[size_t(sy) + 1]);
+    src_x_ = std::move(v.src_x);
+    first_row_ = std::move(v.first_row);
 }
 
 // A screen row K window pixels to each of its pixels: the usual window

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/view.h"
 #include "platform/video.h"
+#include "platform/view.h"
 
 namespace pc::sdl {
 

@@ -27,8 +27,8 @@
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/frame.h"
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/view.h"
 #include "platform/video.h"
+#include "platform/view.h"
 
 namespace pc::sdl {
 namespace {

@@ -1,11 +1,12 @@
-#include "platform/sdl/view.h"
+#include "platform/view.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/render.h"
 #include "platform/video.h"
 
-namespace pc::sdl {
+namespace pc {
 namespace {
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -60,4 +61,16 @@ void screen_to_area(const Rect& r, int sx, int sy, int* x, int* y) {
     *y = r.y + middle(sy, r.h, kScreenH);
 }
 
-}  // namespace pc::sdl
+ViewScale view_scale(int w, int h, bool aspect_4_3) {
+    ViewScale v;
+    v.rect = picture_rect(w, h, aspect_4_3);
+    v.src_x = nearest(kScreenW, v.rect.w);
+    const std::vector<int> src_y = nearest(kScreenH, v.rect.h);
+    v.first_row.assign(kScreenH + 1, v.rect.h);
+    for (int y = v.rect.h - 1; y >= 0; --y) v.first_row[size_t(src_y[size_t(y)])] = y;
+    for (int sy = kScreenH - 1; sy >= 0; --sy)
+        v.first_row[size_t(sy)] = std::min(v.first_row[size_t(sy)], v.first_row[size_t(sy) + 1]);
+    return v;
+}
+
+}  // namespace pc

@@ -1,11 +1,11 @@
 // Where the picture stands in the window, and mouse positions mapped back.
-#include "platform/sdl/view.h"
+#include "platform/view.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using pc::sdl::Rect;
+using pc::Rect;
 
 struct RectCase {
     int w, h;
@@ -26,7 +26,7 @@ TEST(View, PictureIsCentredAtItsShape) {
         {0, 480, true, {0, 0, 0, 0}},
     };
     for (const RectCase& c : cases) {
-        Rect r = pc::sdl::picture_rect(c.w, c.h, c.aspect_4_3);
+        Rect r = pc::picture_rect(c.w, c.h, c.aspect_4_3);
         EXPECT_EQ(r.x, c.want.x) << c.w << "x" << c.h;
         EXPECT_EQ(r.y, c.want.y) << c.w << "x" << c.h;
         EXPECT_EQ(r.w, c.want.w) << c.w << "x" << c.h;
@@ -36,19 +36,19 @@ TEST(View, PictureIsCentredAtItsShape) {
 
 TEST(View, InitialWindowSize) {
     int w, h;
-    pc::sdl::window_size(2, true, &w, &h);
+    pc::window_size(2, true, &w, &h);
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 960);
-    pc::sdl::window_size(1, false, &w, &h);
+    pc::window_size(1, false, &w, &h);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 350);
-    pc::sdl::window_size(9, false, &w, &h);  // out of range: the largest
+    pc::window_size(9, false, &w, &h);  // out of range: the largest
     EXPECT_EQ(w, 2560);
     EXPECT_EQ(h, 1400);
 }
 
 TEST(View, WindowPositionsMapToScreenPixelsClamped) {
-    Rect r = pc::sdl::picture_rect(1024, 768, false);  // 1024 x 560 at y 104
+    Rect r = pc::picture_rect(1024, 768, false);  // 1024 x 560 at y 104
     struct {
         int x, y, sx, sy;
     } cases[] = {
@@ -58,7 +58,7 @@ TEST(View, WindowPositionsMapToScreenPixelsClamped) {
     };
     for (const auto& c : cases) {
         int sx, sy;
-        pc::sdl::area_to_screen(r, c.x, c.y, &sx, &sy);
+        pc::area_to_screen(r, c.x, c.y, &sx, &sy);
         EXPECT_EQ(sx, c.sx) << c.x << "," << c.y;
         EXPECT_EQ(sy, c.sy) << c.x << "," << c.y;
     }
@@ -71,13 +71,13 @@ TEST(View, EveryScreenPixelSurvivesTheWayThereAndBack) {
         {640, 350, false, {}}, {1280, 960, true, {}}, {1920, 1080, true, {}}, {1000, 777, false, {}},
     };
     for (const RectCase& s : sizes) {
-        Rect r = pc::sdl::picture_rect(s.w, s.h, s.aspect_4_3);
+        Rect r = pc::picture_rect(s.w, s.h, s.aspect_4_3);
         int bad = 0;
         for (int sy = 0; sy < 350; ++sy)
             for (int sx = 0; sx < 640; ++sx) {
                 int x, y, bx, by;
-                pc::sdl::screen_to_area(r, sx, sy, &x, &y);
-                pc::sdl::area_to_screen(r, x, y, &bx, &by);
+                pc::screen_to_area(r, sx, sy, &x, &y);
+                pc::area_to_screen(r, x, y, &bx, &by);
                 bad += (bx != sx || by != sy);
             }
         EXPECT_EQ(bad, 0) << s.w << "x" << s.h;
