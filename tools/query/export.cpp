@@ -1,5 +1,7 @@
 // navik-query export: the whole game as one JSON document.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "universe/game_files.h"
 #include "universe/game_json.h"
@@ -25,7 +27,14 @@ int export_game(const std::vector<std::string>& words) {
         return 1;
     }
     for (const std::string& c : cut) complain(c);
-    return write_out(out, universe::export_json(files));
+    std::string doc;
+    try {
+        doc = universe::export_json(files);
+    } catch (const std::exception& e) {
+        complain(std::string("export: ") + e.what());
+        return 1;
+    }
+    return write_out(out, doc);
 }
 
 }  // namespace query
