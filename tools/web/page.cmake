@@ -11,7 +11,7 @@ set_target_properties(navik-page PROPERTIES
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/index.html;${CMAKE_SOURCE_DIR}/tools/web/page.js")
 target_link_options(navik-page PRIVATE
   -sMINIFY_HTML=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
   --shell-file ${CMAKE_SOURCE_DIR}/tools/web/index.html
   --pre-js ${CMAKE_SOURCE_DIR}/tools/web/page.js)
 
