@@ -3,7 +3,9 @@
 would: key and mouse events through the browser's input, the canvas read
 back). The page's canvas equals navik-script's screenshots on the same walk,
 the printed report downloads byte for byte as the scripted machine printed
-it, saved maps survive a reload, and opened files become a game.
+it, saved maps survive a reload, and opened files become a game; a folder
+of the page's private storage, opened as a player's folder, is read as it
+is now and takes the saved maps; after one visit the page runs offline.
 
     page_test.py --page build/web --bin build/release/bin [--shuffle] [-k NAME]
 
@@ -15,6 +17,7 @@ import base64
 import calendar
 import functools
 import http.server
+import json
 import os
 import random
 import re
@@ -156,7 +159,7 @@ BUTTONS = {'left': 1, 'right': 2, 'middle': 4}
 class Page:
     """One browser on the page, with its own profile and download folder."""
 
-    def __init__(self, query='', directory=None, wait_for_picture=True):
+    def __init__(self, query='', directory=None, wait_for_picture=True, before_load=None):
         self.temp = tempfile.mkdtemp(prefix='navik-page-')
         self.downloads = os.path.join(self.temp, 'downloads')
         os.mkdir(self.downloads)
@@ -179,6 +182,8 @@ class Page:
         self.driver = webdriver.Chrome(service=Service(driver), options=options)
         self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
                                     {'behavior': 'allow', 'downloadPath': self.downloads})
+        if before_load:
+            self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': before_load})
         self.buttons = 0
         self.url = 'http://127.0.0.1:%d/%s' % (self.port, query)
         if wait_for_picture:
@@ -215,11 +220,96 @@ class Page:
             self.driver.refresh()
         else:
             self.driver.get(self.url)
+        self.wait_started()
+
+    def wait_started(self):
         deadline = time.time() + 20
         while not self.js('return !!(window.Module && Module.navik && Module.navik.frames > 0)'):
             if time.time() > deadline:
                 raise AssertionError('the page never showed a picture')
             time.sleep(0.05)
+
+    # A folder of the page's private storage (the same kind of handle as a
+    # folder the player picks), for the page to open as the player's folder.
+    OPFS = '''
+        var done = arguments[arguments.length - 1];
+        function bytes(b64) { return Uint8Array.from(atob(b64), function (c) { return c.charCodeAt(0); }); }
+        function text(data) {
+          var s = '';
+          for (var k = 0; k < data.length; k += 8192) s += String.fromCharCode.apply(null, data.subarray(k, k + 8192));
+          return btoa(s);
+        }
+        function folder(name, create) {
+          return navigator.storage.getDirectory().then(function (root) {
+            return root.getDirectoryHandle(name, { create: create });
+          });
+        }
+        function write(dir, name, data, at) {
+          return dir.getFileHandle(name, { create: true }).then(function (h) {
+            return h.createWritable({ keepExistingData: at !== undefined }).then(function (w) {
+              return (at === undefined ? w.write(data) : w.write({ type: 'write', position: at, data: data }))
+                .then(function () { return w.close(); });
+            });
+          });
+        }
+        function finish(p) { p.then(done, function (e) { done('error: ' + e); }); }
+    '''
+
+    def opfs(self, code, *args):
+        result = self.driver.execute_async_script(self.OPFS + code, *args)
+        if isinstance(result, str) and result.startswith('error: '):
+            raise AssertionError('the private folder: ' + result)
+        return result
+
+    def opfs_fill(self, name, files):
+        """Makes the private folder name hold exactly these files."""
+        self.opfs('''
+            var name = arguments[0], files = arguments[1];
+            finish(navigator.storage.getDirectory().then(function (root) {
+              return root.removeEntry(name, { recursive: true }).catch(function () {}).then(function () {
+                return folder(name, true);
+              });
+            }).then(function (dir) {
+              return Promise.all(Object.keys(files).map(function (n) { return write(dir, n, bytes(files[n])); }));
+            }).then(function () { return null; }));''', name,
+                  {n: base64.b64encode(data).decode() for n, data in files.items()})
+
+    def opfs_write_at(self, name, file, offset, data):
+        """Writes data into a file of the private folder in place, as the capture tool does."""
+        self.opfs('''
+            var name = arguments[1], at = arguments[2], data = bytes(arguments[3]);
+            finish(folder(arguments[0], false).then(function (dir) {
+              return write(dir, name, data, at);
+            }).then(function () { return null; }));''',
+                  name, file, offset, base64.b64encode(data).decode())
+
+    def opfs_files(self, name):
+        """The files of the private folder name, or None when it is not there."""
+        got = self.opfs('''
+            var out = {};
+            finish(folder(arguments[0], false).then(async function (dir) {
+              for await (var entry of dir.entries()) {
+                if (entry[1].kind !== 'file') continue;
+                var data = new Uint8Array(await (await entry[1].getFile()).arrayBuffer());
+                out[entry[0]] = text(data);
+              }
+              return out;
+            }).catch(function (e) { return e.name === 'NotFoundError' ? null : Promise.reject(e); }));''', name)
+        return None if got is None else {n: base64.b64decode(b) for n, b in got.items()}
+
+    def open_opfs_folder(self, name):
+        """Opens the private folder name as navik's folder, as the picker's
+        folder is opened: remembered, and the page starts again in it."""
+        self.js('window.navikOld = true')
+        self.opfs('''
+            finish(folder(arguments[0], false).then(function (dir) { Module.navik.openFolder(dir); return null; }));''',
+                  name)
+        deadline = time.time() + 20
+        while self.js('return !!window.navikOld'):
+            if time.time() > deadline:
+                raise AssertionError('the page did not start again in the folder')
+            time.sleep(0.05)
+        self.wait_started()
 
     # Input, as the browser's own: key and mouse events through DevTools.
     def key_event(self, key, code, vk, text, shift=False):
@@ -318,7 +408,7 @@ class Page:
 
     def folder_file(self, name):
         """A file of the page's folder, or None."""
-        b64 = self.js('try { var d = FS.readFile("/navik/" + arguments[0]); var s = "";'
+        b64 = self.js('try { var d = FS.readFile(Module.navik.folder() + "/" + arguments[0]); var s = "";'
                       'for (var k = 0; k < d.length; k += 8192) s += String.fromCharCode.apply(null, d.subarray(k, k + 8192));'
                       'return btoa(s); } catch (e) { return null; }', name)
         return None if b64 is None else base64.b64decode(b64)
@@ -391,6 +481,18 @@ def build_version(site):
     """The build a page folder holds, as its service worker names it."""
     with open(os.path.join(site, 'sw.js')) as f:
         return re.search(r"'navik-([0-9a-f]+)'", f.read()).group(1)
+
+
+def import_game(folder, name, sectors):
+    """A game's files made by navik-query import from its sectors, and Gamename."""
+    document = os.path.join(folder, 'game.json')
+    with open(document, 'w') as f:
+        json.dump({'format': 1, 'sectors': sectors}, f)
+    subprocess.run([os.path.join(BIN, 'navik-query'), 'import', document, '--game', name], cwd=folder,
+                   check=True, stdout=subprocess.DEVNULL)
+    os.remove(document)
+    with open(os.path.join(folder, 'Gamename'), 'w') as f:
+        f.write(name)
 
 
 def report_date(printer_text):
@@ -517,6 +619,89 @@ class PageTest(unittest.TestCase):
         page.open(reload=True)
         self.assertEqual(page.driver.title, 'navik, another build')
         page.wait_for_picture(chooser, kept)
+
+    def test_an_opened_folder_is_read_as_it_is_now_and_keeps_the_saved_maps(self):
+        # A game of a few sectors: 1 warps to 2 and 3, 2 to the unknown 4;
+        # 5, known, lies apart. The capture tool then explores 4 and forgets 5
+        # (so the side panel's count of known sectors, made at the start, is
+        # the same for the files as they end up).
+        game, shots, end = self.folder('game'), self.folder('shots'), self.folder('end')
+        start = [{'sector': 1, 'known': True, 'area': 'Home', 'warps': [2, 3]},
+                 {'sector': 2, 'known': True, 'area': 'Near', 'warps': [1, 4]},
+                 {'sector': 3, 'known': True, 'area': 'Side', 'warps': [1]},
+                 {'sector': 5, 'known': True, 'area': 'Far', 'warps': [6]}]
+        later = start[:3] + [{'sector': 4, 'known': True, 'area': 'New', 'warps': [2]}]
+        import_game(game, 'live', start)
+        import_game(end, 'live', later)
+        files = {n: open(os.path.join(game, n), 'rb').read() for n in os.listdir(game)}
+        sec_end = open(os.path.join(end, 'live.sec'), 'rb').read()
+        changed = [i for i in range(len(sec_end)) if sec_end[i] != files['live.sec'][i]]
+        self.assertTrue(changed and changed[0] >= 4 * 65 and changed[-1] < 6 * 65, 'records 4 and 5 only')
+        # navik-script on the files as they end up: the same walk, with SAVE.
+        before = '+9000 type 1\nkey Enter\n+5000 shot 01-map.png\n'
+        after = ('click left 216 147\n+3000 shot 02-select.png\n'
+                 'key s\n+1000 type live map\nkey Enter\n+2000 shot 03-save.png\n')
+        navik_script(end, shots, before + after)
+        kept = os.path.join(self.temp, 'differing')
+
+        def shown(name):
+            page.wait_for_picture(os.path.join(shots, name), kept)
+        # The page's clock stands still, so each version of a file is read in
+        # the same second as the one before it.
+        page = Page(before_load='Date.now = function () { return 1767225600000; };')
+        self.pages.append(page)
+        page.opfs_fill('game', files)
+        page.open_opfs_folder('game')
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        self.assertEqual(page.driver.find_element(By.ID, 'leave').text, 'Leave game')
+        page.replay(before, shown)
+        # Records 4 and 5 written in place while the map is shown.
+        page.opfs_write_at('game', 'live.sec', 4 * 65, sec_end[4 * 65:6 * 65])
+        deadline = time.time() + 10
+        while page.folder_file('live.sec') != sec_end:
+            if time.time() > deadline:
+                raise AssertionError('the page never read the sector file again')
+            time.sleep(0.05)
+        page.replay(after, shown)
+        # The saved map went into the folder as navik-script wrote it.
+        page.wait_synced()
+        mine = page.opfs_files('game')
+        for name in ('live.Map', 'live.m0', 'Gamename'):
+            with open(os.path.join(end, name), 'rb') as f:
+                self.assertEqual(mine.get(name), f.read(), name)
+        self.assertEqual(mine['live.sec'], sec_end)  # never written by the page
+        # A reload opens the same folder again, as it is.
+        page.open(reload=True)
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        for name, data in mine.items():
+            self.assertEqual(page.folder_file(name), data, name)
+
+    def test_a_remembered_folder_that_is_gone_leaves_navik_in_the_browsers_folder(self):
+        demo = self.folder('demo')
+        demogen(demo, 'demo', 1)
+        page = self.page()
+        page.opfs_fill('game', {'gone.not': b'', 'gone.sec': b''})
+        page.open_opfs_folder('game')
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        page.opfs('finish(navigator.storage.getDirectory().then(function (root) {'
+                  ' return root.removeEntry("game", { recursive: true }); }).then(function () { return null; }));')
+        page.open(reload=True)
+        self.assertEqual(page.js('return Module.navik.folder()'), '/navik')
+        self.assertEqual(page.driver.find_element(By.ID, 'note').text,
+                         "The folder game is gone; navik uses the browser's own folder")
+        self.assertEqual(page.driver.find_element(By.ID, 'reopen').text, 'Reopen game')
+        with open(os.path.join(demo, 'demo.sec'), 'rb') as f:
+            self.assertEqual(page.folder_file('demo.sec'), f.read())
+
+    def test_without_a_folder_picker_the_button_says_why(self):
+        page = Page(wait_for_picture=False, before_load='delete window.showDirectoryPicker;')
+        self.pages.append(page)
+        page.wait_started()
+        button = page.driver.find_element(By.ID, 'folder')
+        self.assertFalse(button.is_enabled())
+        self.assertEqual(button.text, 'Open folder: not in this browser')
+        self.assertIn('Open game files', button.get_attribute('title'))
+        self.assertTrue(page.driver.find_element(By.ID, 'open').is_displayed())
 
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')
