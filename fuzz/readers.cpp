@@ -220,13 +220,14 @@ void gamename_file(const uint8_t* data, size_t size) {
 
 void whole_program(const uint8_t* data, size_t size);
 void json_document(const uint8_t* data, size_t size);
+void exported_game(const uint8_t* data, size_t size);
 
 const Target kTargets[] = {
     {"sector", sector_file},       {"port", port_file},       {"notes", notes_file},
     {"path", path_file},           {"planet", planet_file},   {"ship", ship_file},
     {"standings", standings_file}, {"version", version_file}, {"gamename", gamename_file},
     {"mapindex", map_index_file},  {"mapfile", map_file},     {"whole", whole_program},
-    {"json", json_document},
+    {"json", json_document},       {"export", exported_game},
     {nullptr, nullptr},
 };
 

@@ -1,6 +1,8 @@
 // Field-by-field decoding of the game's records; nothing is cast from bytes.
 #include "data/records.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -170,6 +172,19 @@ bool TextLines::next(char out[kTextRecordBytes]) {
     }
     if (done_) out[0] = 0;
     return !done_;
+}
+
+bool game_file_name(const char* path) {
+    if (!path) return false;
+    const char* base = std::strrchr(path, '/');
+    base = base ? base + 1 : path;
+    if (strcasecmp(base, "Gamename") == 0) return true;
+    const size_t len = std::strlen(base);
+    for (const char* ext : kGameExts) {
+        const size_t n = std::strlen(ext);
+        if (len > n && strcasecmp(base + len - n, ext) == 0) return true;
+    }
+    return false;
 }
 
 bool game_name_allowed(const char* name, int max_len) {

@@ -125,6 +125,14 @@ constexpr int kGamenameBytes = 8;  // read from the start of Gamename
 // character.
 bool game_name_allowed(const char* name, int max_len);
 
+// The extensions of a game's files, the four it needs first.
+inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
+
+// Whether a path names a game's own file by its last part, in any case: a
+// name ending in one of kGameExts, or Gamename. Such a file is never written
+// through by the programs that only read it.
+bool game_file_name(const char* path);
+
 enum class Gamename { Named, Missing, Empty, Refused };
 
 // Reads the first 8 bytes of Gamename: the name ends at the first zero byte or

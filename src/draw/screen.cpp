@@ -2,6 +2,9 @@
 // goes through here so the mouse pointer never smears the picture.
 #include "draw/screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
@@ -75,6 +78,15 @@ void top_line(const char* S) {
     clrv(0, 0, 550, 10);
     oty(0, 0, S);
     pc::delay(500);
+}
+
+void top_note(const char* S) {
+    const int Right = std::min(8 * int(std::strlen(S)), 500) - 1;
+    if (Right < 0) return;
+    clrv(0, 0, Right, 10);
+    oty(0, 0, S);
+    pc::delay(500);
+    clrv(0, 0, Right, 10);
 }
 
 }  // namespace navik

@@ -32,5 +32,8 @@ int ok(const char* L);
 // "Save has Been aborted": the strip cleared, the text at its start in the
 // current colour.
 void top_line(const char* S);
+// The same over the message's own cells only, cleared again after it: where
+// the program leaves the menu beside the strip (x 500 on) alone.
+void top_note(const char* S);
 
 }  // namespace navik

@@ -49,7 +49,7 @@ void delete_box(int Color) {
 // now; 0, or the reason it was not deleted.
 int delete_chosen(const Slots& Shown, int k) {
     MapsLock lock;
-    if (!lock.held()) return kInUse;
+    if (lock.busy()) return kInUse;
     if (!finish_delete()) return kUnfinished;
     Slots Des;
     bool whole = true;
@@ -230,7 +230,7 @@ void load_dialogue(char* Name) {
     int Len;
     {
         MapsLock lock;
-        const int err = !lock.held() ? kInUse : !finish_delete() ? kUnfinished : 0;
+        const int err = lock.busy() ? kInUse : !finish_delete() ? kUnfinished : 0;
         if (err != 0) {
             say_failure("Maps not listed", err);
             clrv(0, 0, 550, 10);

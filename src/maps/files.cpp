@@ -102,10 +102,10 @@ bool write_index(const Slots& Des, int n) {
     return pc::dos_write_whole(name, bytes.data(), bytes.size());
 }
 
-MapsLock::MapsLock() : held_(pc::dos_lock_folder(1500)) {}
+MapsLock::MapsLock() : state_(pc::dos_lock_folder(1500)) {}
 
 MapsLock::~MapsLock() {
-    if (held_) pc::dos_unlock_folder();
+    if (state_ == pc::FolderLock::Held) pc::dos_unlock_folder();
 }
 
 // The deletion journal: "NVKJ", the number k deleted, the count n listed,

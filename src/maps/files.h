@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dosfile.h"
+
 namespace navik {
 
 constexpr int kMaxMaps = 10;        // maps listed per game
@@ -42,17 +44,19 @@ int find_entry(const Slots& Des, int Len, int hint, const char* text);
 int current_slot(const Slots& Des, int Len);
 
 // Holds the lock on the maps of the folder while it lives, after waiting up
-// to a second and a half for another program to let it go.
+// to a second and a half for another program to let it go. busy: another
+// program still holds it. Where the folder cannot be locked at all, the
+// maps are used without it, as by the one program there.
 class MapsLock {
 public:
     MapsLock();
     ~MapsLock();
     MapsLock(const MapsLock&) = delete;
     MapsLock& operator=(const MapsLock&) = delete;
-    bool held() const { return held_; }
+    bool busy() const { return state_ == pc::FolderLock::Busy; }
 
 private:
-    bool held_ = false;
+    pc::FolderLock state_;
 };
 
 // Deletes map k of the Len listed in Des (the index as it stands): its file

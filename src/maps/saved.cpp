@@ -26,7 +26,7 @@ namespace {
 // 0, or the reason nothing was saved.
 int write_choice(const SaveChoice& c) {
     MapsLock lock;
-    if (!lock.held()) return kInUse;
+    if (lock.busy()) return kInUse;
     if (!finish_delete()) return kUnfinished;
     Slots Des;
     bool whole = true;

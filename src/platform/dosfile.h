@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -66,10 +67,16 @@ bool write_whole_path(const char* path, const void* data, size_t size);
 int dos_replace(const char* from, const char* to);
 
 // An advisory lock on the current folder, waiting up to wait_ms of real time
-// for another program to let it go: false when it still holds it. Held
-// until dos_unlock_folder.
-bool dos_lock_folder(unsigned wait_ms);
+// for another program to let it go. Held until dos_unlock_folder. Busy only
+// when another program holds it; Unlockable where the folder cannot be
+// locked at all (a network disk without locks, a folder the user may not
+// read), and the caller goes on without it.
+enum class FolderLock { Held, Busy, Unlockable };
+FolderLock dos_lock_folder(unsigned wait_ms);
 void dos_unlock_folder();
+// Tests: the lock fails with that errno as the system's would (ENOLCK for a
+// network disk); 0 for the system's own answer.
+void dos_set_lock_fault(int err);
 
 // Tests: called before each step of dos_write_whole and write_whole_path, and
 // before dos_remove (Remove) and dos_replace (Move) change anything; false
@@ -78,6 +85,9 @@ void dos_unlock_folder();
 enum class WriteStep { Create, Write, Flush, Rename, Remove, Move };
 using WriteHook = bool (*)(WriteStep step);
 void dos_set_write_hook(WriteHook hook);
+// Whether the hook lets the step go on; when not, errno is set as the disk
+// or the folder would set it. The file layer and the host's writer ask it.
+bool write_step_allowed(WriteStep step);
 
 // A few words for the errno of a failed file operation ("disk full"), as a
 // one-line message tells it; the second for a file that was to be read
@@ -90,6 +100,7 @@ bool dos_name_allowed(const char* name);
 // The existing file's real name for a DOS name (case-insensitive), or empty.
 // Used by the command interpreter for "> target".
 bool dos_resolve(const char* name, char* out, size_t out_size);
+bool dos_resolve(const char* name, std::string& out);
 // Whether a file of that DOS name (in any case) is there.
 bool dos_exists(const char* name);
 

@@ -26,10 +26,17 @@ std::string printer_path() {
 
 namespace {
 int first_error = 0;
+PrinterRefuses refused = nullptr;
 }  // namespace
+
+void prn_refuse(PrinterRefuses refuses) { refused = refuses; }
 
 int prn_open() {
     const std::string path = printer_path();
+    if (refused && refused(path.c_str())) {
+        errno = EPERM;
+        return -1;
+    }
     const bool chosen = path != kDefaultPrinter;
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (chosen ? 0 : O_NOFOLLOW);
     const int fd = ::open(path.c_str(), flags, 0644);
@@ -38,6 +45,12 @@ int prn_open() {
     if (::fstat(fd, &st) != 0 || (!chosen && !S_ISREG(st.st_mode))) {
         ::close(fd);
         errno = EINVAL;
+        return -1;
+    }
+    // A hard link is a link too: the file's other name may be anywhere.
+    if (!chosen && st.st_nlink > 1) {
+        ::close(fd);
+        errno = ELOOP;
         return -1;
     }
     // Opened: from now on a write waits for the reader, as a printer would.

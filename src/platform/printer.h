@@ -15,11 +15,18 @@ void prn_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int prn_take_error();
 
 // Opens the printer file to append to, never waiting: the default one in the
-// current folder only as a plain file there (never through a link, and a
-// FIFO or device there is refused); the file NAVIK_PRINTER names as what it
-// is, a FIFO without a reader failing as a printer that is not ready (ENXIO).
-// -1 with errno when it does not open.
+// current folder only as a plain file there with no other name (never
+// through a link, soft or hard: ELOOP; a FIFO or device there is refused);
+// the file NAVIK_PRINTER names as what it is, a FIFO without a reader
+// failing as a printer that is not ready (ENXIO). A name the program refuses
+// (see prn_refuse) fails with EPERM. Once open, writes wait for a slow
+// reader. -1 with errno when it does not open.
 int prn_open();
+
+// Names the printer never writes to, whatever the setting says: the game
+// code tells which (its own files); nullptr refuses none.
+using PrinterRefuses = bool (*)(const char* path);
+void prn_refuse(PrinterRefuses refuses);
 
 // Where the printer output goes (relative names are in the current directory).
 std::string printer_path();

@@ -2,6 +2,8 @@
 // run_program and the caller (a test, or the process main) sees the status.
 #include "platform/program.h"
 
+#include <signal.h>
+
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
@@ -14,7 +16,29 @@ namespace pc {
 
 void exit_program(int status) { throw ProgramExit{status}; }
 
+namespace {
+
+// A printer FIFO whose reader went away, or a child that ended before
+// reading its input, is a failed write for the whole run, never the end of
+// the program.
+struct PipeSignalIgnored {
+    struct sigaction old {};
+    bool saved = false;
+    PipeSignalIgnored() {
+        struct sigaction ign {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        saved = ::sigaction(SIGPIPE, &ign, &old) == 0;
+    }
+    ~PipeSignalIgnored() {
+        if (saved) ::sigaction(SIGPIPE, &old, nullptr);
+    }
+};
+
+}  // namespace
+
 int run_program(int (*entry)()) {
+    const PipeSignalIgnored pipe_ignored;
     int status = 0;
     try {
         status = entry();

@@ -8,7 +8,9 @@
 #include <vector>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "platform/cp437.h"
 
@@ -17,6 +19,11 @@ namespace universe {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// Why build refuses a document: where in it, and what is wrong there.
+struct Refused {
+    std::string path, reason;
+};
 
 // --- out ---------------------------------------------------------------------
 
@@ -34,12 +41,46 @@ bool record_at(const Bytes& file, size_t offset, uint8_t (&out)[N]) {
 
 int16_t count_at_start(const Bytes& file) { return file.size() < 2 ? 0 : game::get_i16(file.data()); }
 
-// A list up to its first 0, and what the record holds after that 0.
-Json list_until_end(const int16_t* v, int n, int& end) {
+// A list up to its first 0, or up to a value outside lo to hi that only a
+// damaged record holds (its bytes come back from the document's unread runs).
+Json list_until_end(const int16_t* v, int n, int lo, int hi, int& end) {
     Json a = Json::array();
-    for (end = 0; end < n && v[end] != 0; ++end) a.push_back(v[end]);
+    for (end = 0; end < n && v[end] != 0 && v[end] >= lo && v[end] <= hi; ++end) a.push_back(v[end]);
     return a;
 }
+
+// A value the document's field holds, else 0 (the bytes come back as above).
+int16_t within(int16_t v, int lo, int hi) { return v >= lo && v <= hi ? v : 0; }
+
+// The places where a file's bytes differ from those the document's fields
+// make, as runs of [offset, "hex"]: runs closer than a gap are joined, and
+// the gap grows until the runs fit a list.
+Json byte_runs(const Bytes& want, size_t size, const Bytes& made) {
+    static const char kHex[] = "0123456789abcdef";
+    std::vector<std::pair<size_t, size_t>> spans;  // [from, to)
+    for (size_t gap = 16;; gap *= 4) {
+        spans.clear();
+        for (size_t i = 0; i < size && spans.size() <= size_t(kMaxEntries); ++i) {
+            if (i < made.size() && want[i] == made[i]) continue;
+            if (!spans.empty() && i - spans.back().second <= gap) spans.back().second = i + 1;
+            else spans.push_back({i, i + 1});
+        }
+        if (spans.size() <= size_t(kMaxEntries)) break;
+    }
+    Json runs = Json::array();
+    for (const auto& [from, to] : spans) {
+        std::string hex;
+        hex.reserve(2 * (to - from));
+        for (size_t i = from; i < to; ++i) {
+            hex += kHex[want[i] >> 4];
+            hex += kHex[want[i] & 15];
+        }
+        runs.push_back(Json::array({from, hex}));
+    }
+    return runs;
+}
+
+void build(const Json& doc, GameFiles& g);
 
 Json without_trailing_zeros(const int16_t* v, int n) {
     while (n > 0 && v[n - 1] == 0) --n;
@@ -97,6 +138,53 @@ std::string one_record_a_line(const Json& doc) {
     return out + "\n}\n";
 }
 
+// navik's own files beside the game's: the player's marks, and the saved
+// maps when they were read.
+void export_own(const GameFiles& g, Json& doc) {
+    if (g.mrk) {
+        game::MarkTable t;
+        game::decode_marks(g.mrk->data(), g.mrk->size(), t);
+        Json marks = Json::array();
+        for (int s = 1; s <= game::kMaxSector; ++s) {
+            const game::Mark& m = t[size_t(s)];
+            if (m.empty()) continue;
+            Json j;
+            j["sector"] = s;
+            Json words = Json::array();
+            for (uint16_t f = 1; f & game::kMarkFlags; f = uint16_t(f << 1))
+                if (m.flags & f) words.push_back(game::mark_words(f));
+            j["marks"] = words;
+            j["text"] = text(m.text);
+            marks.push_back(j);
+        }
+        doc["marks"] = marks;
+    }
+    if (g.maps) {
+        Json maps = Json::array();
+        for (size_t k = 0; k < g.maps->layouts.size(); ++k) {
+            const Bytes& d = g.maps->descriptions[k];
+            const Bytes& b = g.maps->layouts[k];
+            std::string des(d.begin(), d.end());
+            des.resize(std::min(des.find('\0'), kDescriptionBytes - 1));
+            Json cells = Json::array();
+            for (size_t x = 0; x < 15; ++x) {
+                Json column = Json::array();
+                for (size_t y = 0; y < 15; ++y) {
+                    const size_t at = 30 * x + 2 * y;
+                    column.push_back(at + 1 < b.size() ? game::get_i16(&b[at]) : int16_t(game::kNone));
+                }
+                cells.push_back(column);
+            }
+            Json j;
+            j["map"] = k;
+            j["description"] = pc::cp437_to_utf8(des);
+            j["cells"] = cells;
+            maps.push_back(j);
+        }
+        doc["maps"] = maps;
+    }
+}
+
 }  // namespace
 
 std::string export_json(const GameFiles& g) {
@@ -117,12 +205,13 @@ std::string export_json(const GameFiles& g) {
         s["sector"] = n;
         s["known"] = r.Warp_to[0] != 0;
         s["area"] = text(r.Area);
-        s["port"] = r.Ports[0];
-        s["planet"] = r.Planets[0];
+        s["port"] = within(r.Ports[0], 0, 32767);
+        s["planet"] = within(r.Planets[0], 0, 32767);
         int warps_end, notes_end;
-        s["warps"] = list_until_end(r.Warp_to, 6, warps_end);
+        s["warps"] = list_until_end(r.Warp_to, 6, 1, game::kMaxSector, warps_end);
+        s["known"] = warps_end > 0;
         Json notes = Json::array();
-        for (notes_end = 0; notes_end < 8 && r.Notes[notes_end] != 0; ++notes_end) {
+        for (notes_end = 0; notes_end < 8 && r.Notes[notes_end] > 0; ++notes_end) {
             const int k = r.Notes[notes_end];
             if (k > 0) named[size_t(k)] = true;
             Json note;
@@ -181,7 +270,7 @@ std::string export_json(const GameFiles& g) {
         game::decode_planet(b, p);
         Json j;
         j["planet"] = n;
-        j["sector"] = p.Sector;
+        j["sector"] = within(p.Sector, 0, game::kMaxSector);
         j["name"] = text(p.Name);
         int lines = game::kPlanetLines;
         while (lines > 0 && p.Line[lines - 1][0] == 0) --lines;
@@ -194,7 +283,8 @@ std::string export_json(const GameFiles& g) {
 
     if (g.pth) {
         int16_t path[100] = {};
-        for (size_t i = 0; i < 100 && 2 * i + 1 < g.pth->size(); ++i) path[i] = game::get_i16(&(*g.pth)[2 * i]);
+        for (size_t i = 0; i < 100 && 2 * i + 1 < g.pth->size(); ++i)
+            path[i] = within(game::get_i16(&(*g.pth)[2 * i]), 0, game::kMaxSector);
         doc["path"] = without_trailing_zeros(path, 100);
     }
     Json trailing;
@@ -207,16 +297,52 @@ std::string export_json(const GameFiles& g) {
         if (!tail.empty()) trailing[key] = pc::cp437_to_utf8(tail);
     }
     if (!trailing.empty()) doc["trailing"] = trailing;
+
+    // Every byte the fields do not make again: a record navik never reads
+    // (the planet file's record 0), the bytes after a text's end, values
+    // outside the fields' ranges, a file's length.
+    GameFiles made;
+    try {
+        build(doc, made);
+    } catch (const Refused& r) {
+        throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
+    }
+    Json unread = Json::object();
+    const struct {
+        const char* key;
+        const Bytes* want;
+        const Bytes* made;
+    } files[] = {
+        {"sec", &g.sec, &made.sec},
+        {"prt", &g.prt, &made.prt},
+        {"not", &g.notes, &made.notes},
+        {"plt", &g.plt, &made.plt},
+        {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
+        {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
+        {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
+        {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
+    };
+    static const Bytes kNone;
+    for (const auto& f : files) {
+        if (!f.want) continue;
+        const Bytes& m = f.made ? *f.made : kNone;
+        // Past its largest useful size a file is never read, nor kept.
+        const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
+        Json runs = byte_runs(*f.want, size, m);
+        if (size == m.size() && runs.empty()) continue;
+        Json entry = Json::object();
+        if (size != m.size()) entry["size"] = size;
+        if (!runs.empty()) entry["bytes"] = std::move(runs);
+        unread[f.key] = std::move(entry);
+    }
+    if (!unread.empty()) doc["unread"] = std::move(unread);
+    export_own(g, doc);
     return one_record_a_line(doc);
 }
 
 // --- in ----------------------------------------------------------------------
 
 namespace {
-
-struct Refused {
-    std::string path, reason;
-};
 
 [[noreturn]] void refuse(const std::string& path, const std::string& reason) { throw Refused{path, reason}; }
 
@@ -390,9 +516,112 @@ Bytes read_page(const Json* lines, const Json* tail, const std::string& path, co
     return b;
 }
 
+// The player's marks and the saved maps, navik's own files.
+void build_own(const Json& doc, GameFiles& g) {
+    if (const Json* ms = optional(doc, "marks")) {
+        list(*ms, "$.marks", game::kMaxSector, "a game has at most");
+        game::MarkTable t{};
+        std::map<int, std::string> seen;
+        for (size_t i = 0; i < ms->size(); ++i) {
+            const std::string ip = at("$.marks", i);
+            const Json& m = (*ms)[i];
+            only(m, ip, {"sector", "marks", "text"});
+            const int s = number(required(m, ip, "sector"), at(ip, "sector"), 1, game::kMaxSector, "the sectors there are");
+            if (auto [it, fresh] = seen.try_emplace(s, ip); !fresh)
+                refuse(at(ip, "sector"), "sector " + std::to_string(s) + " again, first at " + it->second);
+            game::Mark& mark = t[size_t(s)];
+            if (const Json* ws = optional(m, "marks")) {
+                const std::string wp = at(ip, "marks");
+                list(*ws, wp, 4, "a sector has at most");
+                for (size_t j = 0; j < ws->size(); ++j) {
+                    const Json& w = (*ws)[j];
+                    const uint16_t f = w.is_string() ? game::mark_flag(w.get<std::string>()) : 0;
+                    if (f == 0) refuse(at(wp, j), "is " + w.dump() + ", not avoid, home, fighters or base");
+                    mark.flags |= f;
+                }
+            }
+            if (const Json* tx = optional(m, "text"))
+                put_text(mark.text, bytes_of(*tx, at(ip, "text"), game::kMarkTextMax));
+        }
+        g.mrk = game::encode_marks(t);
+    }
+    if (const Json* ms = optional(doc, "maps")) {
+        list(*ms, "$.maps", kSavedMapsMax, "a game keeps at most");
+        GameFiles::SavedMaps maps;
+        for (size_t i = 0; i < ms->size(); ++i) {
+            const std::string ip = at("$.maps", i);
+            const Json& m = (*ms)[i];
+            only(m, ip, {"map", "description", "cells"});
+            if (const Json* k = optional(m, "map"))
+                number(*k, at(ip, "map"), int(i), int(i), "the map's place in the list");
+            Bytes des(kDescriptionBytes, 0);
+            if (const Json* d = optional(m, "description")) {
+                const std::string b = bytes_of(*d, at(ip, "description"), kDescriptionBytes - 1);
+                std::copy(b.begin(), b.end(), des.begin());
+            }
+            Bytes layout(kLayoutBytes, 0);
+            for (size_t c = 0; c < 225; ++c) game::put_i16(&layout[2 * c], int16_t(game::kNone));
+            const std::string cp = at(ip, "cells");
+            const Json& cells = list(required(m, ip, "cells"), cp, 15, "the grid has");
+            for (size_t x = 0; x < cells.size(); ++x) {
+                const Json& column = list(cells[x], at(cp, x), 15, "a column has");
+                for (size_t y = 0; y < column.size(); ++y)
+                    game::put_i16(&layout[30 * x + 2 * y],
+                                  int16_t(number(column[y], at(at(cp, x), y), kI16Lo, kI16Hi, "a 16-bit number")));
+            }
+            maps.descriptions.push_back(std::move(des));
+            maps.layouts.push_back(std::move(layout));
+        }
+        g.maps = std::move(maps);
+    }
+}
+
+// The bytes the fields do not make, laid over the files they made: each
+// file cut or grown (with zeros) to its size, then its runs written in.
+void lay_unread(const Json& u, GameFiles& g) {
+    only(u, "$.unread", {"sec", "prt", "not", "plt", "pth", "shp", "trd", "cfg"});
+    const std::pair<const char*, Bytes*> required[] = {
+        {"sec", &g.sec}, {"prt", &g.prt}, {"not", &g.notes}, {"plt", &g.plt}};
+    const std::pair<const char*, std::optional<Bytes>*> optional_files[] = {
+        {"pth", &g.pth}, {"shp", &g.shp}, {"trd", &g.trd}, {"cfg", &g.cfg}};
+    const auto lay = [](const Json& entry, const std::string& path, const char* key, Bytes& file) {
+        only(entry, path, {"size", "bytes"});
+        const int largest = int(largest_useful_size((std::string(".") + key).c_str()));
+        if (const Json* size = optional(entry, "size"))
+            file.resize(size_t(number(*size, at(path, "size"), 0, largest, "the sizes such a file can use")));
+        const Json* runs = optional(entry, "bytes");
+        if (!runs) return;
+        const std::string rp = at(path, "bytes");
+        list(*runs, rp, size_t(kMaxEntries), "a document holds at most");
+        for (size_t i = 0; i < runs->size(); ++i) {
+            const std::string ip = at(rp, i);
+            const Json& run = (*runs)[i];
+            list(run, ip, 2, "a run is an offset and its bytes:");
+            if (run.size() != 2) refuse(ip, "is not an offset and its bytes");
+            const size_t from = size_t(number(run[0], at(ip, size_t(0)), 0, largest, "the offsets such a file has"));
+            if (!run[1].is_string()) refuse(at(ip, size_t(1)), std::string("is ") + kind(run[1]) + ", not a text");
+            const std::string& hex = run[1].get_ref<const std::string&>();
+            if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                refuse(at(ip, size_t(1)), "is not bytes in hexadecimal");
+            if (from + hex.size() / 2 > file.size())
+                refuse(ip, "reaches past the file's end at " + std::to_string(file.size()));
+            const auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+            for (size_t k = 0; k < hex.size(); k += 2)
+                file[from + k / 2] = uint8_t(nibble(hex[k]) << 4 | nibble(hex[k + 1]));
+        }
+    };
+    for (const auto& [key, file] : required)
+        if (const Json* e = optional(u, key)) lay(*e, at("$.unread", key), key, *file);
+    for (const auto& [key, file] : optional_files)
+        if (const Json* e = optional(u, key)) {
+            if (!*file) *file = Bytes{};
+            lay(*e, at("$.unread", key), key, **file);
+        }
+}
+
 void build(const Json& doc, GameFiles& g) {
     only(doc, "$", {"format", "game", "sectors", "loose_notes", "ports", "planets", "path", "ship", "standings",
-                    "version", "trailing"});
+                    "version", "trailing", "unread", "marks", "maps"});
     const Json& format = required(doc, "$", "format");
     if (!format.is_number_integer() || format.get<long long>() != kFormat)
         refuse("$.format", "is " + format.dump() + ", this program reads format " + std::to_string(kFormat));
@@ -488,6 +717,8 @@ void build(const Json& doc, GameFiles& g) {
         const Json* tail = trailing ? optional(*trailing, key) : nullptr;
         if (lines || tail) *file = read_page(lines, tail, at("$", key), at("$.trailing", key));
     }
+    if (const Json* u = optional(doc, "unread")) lay_unread(*u, g);
+    build_own(doc, g);
 }
 
 }  // namespace

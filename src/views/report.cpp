@@ -50,21 +50,24 @@ void print_text(const char* name, game::TextKind kind, bool clear_first, Keep ke
 }
 
 // Says on the top strip that the printer took nothing, if a write since the
-// last look failed; the strip is then left clear, as after a question.
+// last look failed; its cells are then left clear, as after a question. The
+// menu beside the strip stays: PRINT never touches it.
 bool printer_failed() {
     const int err = pc::prn_take_error();
     if (err == 0) return false;
     char line[80];
     std::snprintf(line, sizeof line, "Report not printed: %s", pc::dos_error_text(err));
     sc(WHITE);
-    top_line(line);
-    clrv(0, 0, 550, 10);
+    top_note(line);
     return true;
 }
 
 }  // namespace
 
 void print() {
+    // A printer setting that names a game's own file would append the report
+    // to it.
+    pc::prn_refuse(game::game_file_name);
     pc::prn_take_error();  // a failure of before is no failure of this report
     const time_t Time = pc::dos_time();
     pc::prn_printf("\n Game %.7s  Stardock is at %d,  %d Known Sectors as of %s\n\n", Game, Stardock,

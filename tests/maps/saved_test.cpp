@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -736,7 +737,7 @@ using Listing = std::vector<std::pair<std::string, Bytes>>;
 Listing listing() {
     {
         navik::MapsLock lock;
-        EXPECT_TRUE(lock.held());
+        EXPECT_FALSE(lock.busy());
         EXPECT_TRUE(navik::finish_delete());
     }
     navik::Slots Des;
@@ -914,6 +915,48 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         EXPECT_EQ(seen.count(c.said), 1u);
         EXPECT_EQ(file("tst.Map"), index);
         EXPECT_EQ(map_files(), before);
+    }
+}
+
+// Where the folder cannot be locked at all (a network disk without locks),
+// every map command goes on without the lock, as the one program there, and
+// nothing says that another program has the maps.
+TEST(SavedMaps, WhereTheFolderCannotBeLockedTheCommandsGoOnWithoutTheLock) {
+    struct Case {
+        const char* what;
+        char command;  // 's' SAVE, 'l' LOAD of entry 1, 'd' DELETE of entry 0
+        std::vector<std::string> index_after;
+        const char* map_name_after;
+    };
+    const Case cases[] = {
+        {"save", 's', {"a", "b", "new"}, "new"},
+        {"load", 'l', {"a", "b"}, "b"},
+        {"delete", 'd', {"b"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        fixture::write_file("tst.Map", index_bytes({"a", "b"}));
+        numbered_maps(2);
+        if (c.command == 's') s.machine.type(100, "new\r");
+        else if (c.command == 'l') keys(s, 100, {kDown, kEnter});
+        else keys(s, 100, {kd, kEnter, ky});
+        std::set<std::string> seen;
+        for (uint64_t t = 150; t < 3000; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
+        pc::dos_set_lock_fault(ENOLCK);
+        run(c.command == 's' ? navik::save_map : navik::load_map);
+        pc::dos_set_lock_fault(0);
+        for (const std::string& line : seen) EXPECT_EQ(line.find("another navik"), std::string::npos) << line;
+        EXPECT_EQ(file("tst.Map"), index_bytes(c.index_after));
+        EXPECT_STREQ(navik::Map_Name, c.map_name_after);
+        if (c.command == 's') {
+            EXPECT_EQ(file("tst.m2"), grid_bytes(kFirstMap));
+        } else if (c.command == 'l') {
+            EXPECT_EQ(navik::Display[1][0], 100);
+        } else {
+            EXPECT_EQ(file("tst.m0"), numbered(1));
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 // The command interpreter: finding programs, redirection, exit status, no
 // shell, and a child sharing our console (output shown, typed lines sent).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/machine_helpers.h"
 #include "platform/command.h"
@@ -189,15 +192,69 @@ TEST_F(Command, TypedLinesReachTheChildWithEchoAndEditing) {
     EXPECT_EQ(screen(), "name? early\ngot [early]\n");
 }
 
+// The signals navik itself was started with, for one test: some ignored
+// (a script's "&" ignores SIGINT and SIGQUIT, nohup SIGHUP), some blocked.
+class StartedWith {
+public:
+    StartedWith(std::initializer_list<int> ignored, std::initializer_list<int> blocked) {
+        for (int sig : ignored) {
+            struct sigaction ign {}, old {};
+            ign.sa_handler = SIG_IGN;
+            sigemptyset(&ign.sa_mask);
+            ::sigaction(sig, &ign, &old);
+            old_.push_back({sig, old});
+        }
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (int sig : blocked) sigaddset(&mask, sig);
+        ::sigprocmask(SIG_BLOCK, &mask, &old_mask_);
+    }
+    ~StartedWith() {
+        for (const auto& [sig, old] : old_) ::sigaction(sig, &old, nullptr);
+        ::sigprocmask(SIG_SETMASK, &old_mask_, nullptr);
+    }
+
+private:
+    std::vector<std::pair<int, struct sigaction>> old_;
+    sigset_t old_mask_;
+};
+
+struct Started {
+    const char* what;
+    std::initializer_list<int> ignored, blocked;
+};
+const Started kStartedWith[] = {
+    {"as started from a terminal", {}, {}},
+    {"with SIGINT and SIGQUIT ignored, as by a script's &", {SIGINT, SIGQUIT}, {}},
+    {"with SIGHUP and SIGTERM ignored", {SIGHUP, SIGTERM}, {}},
+    {"with SIGINT blocked", {}, {SIGINT}},
+};
+
 // Ctrl+C at the child's line ends the child, as DOS ends a program there,
 // and the interpreter gives 1 whatever the child would have said; the line
-// is not sent.
+// is not sent. The same however navik was started.
 TEST_F(Command, CtrlCAtTheChildsLineEndsItWithStatusOne) {
-    for (const char* ctrl : {"0x2E03", "0x1703"}) {  // Ctrl+C wherever the layout puts the C
-        SCOPED_TRACE(ctrl);
-        EXPECT_EQ(system("child_probe echo", std::string("type ab\nkey ") + ctrl + "\ntype cd\nkey Enter\n"), 1);
-        EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
-        EXPECT_EQ(screen(), "name? ab^C\n");
+    for (const Started& how : kStartedWith) {
+        const StartedWith started(how.ignored, how.blocked);
+        for (const char* ctrl : {"0x2E03", "0x1703"}) {  // Ctrl+C wherever the layout puts the C
+            SCOPED_TRACE(std::string(how.what) + ", " + ctrl);
+            EXPECT_EQ(system("child_probe echo", std::string("type ab\nkey ") + ctrl + "\ntype cd\nkey Enter\n"),
+                      1);
+            EXPECT_EQ(last_.end, pc::script::RunEnd::ProgramEnded);
+            EXPECT_EQ(screen(), "name? ab^C\n");
+        }
+    }
+}
+
+// A child starts with every signal at its default and none blocked, as a
+// program started afresh, whatever navik was started with and although
+// navik ignores SIGPIPE while it runs.
+TEST_F(Command, AChildStartsWithItsSignalsAtTheirDefaults) {
+    for (const Started& how : kStartedWith) {
+        SCOPED_TRACE(how.what);
+        const StartedWith started(how.ignored, how.blocked);
+        EXPECT_EQ(system("child_probe signals"), 0);
+        EXPECT_EQ(screen(), "ignored: none\nblocked: none\n");
     }
 }
 

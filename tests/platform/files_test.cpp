@@ -3,11 +3,14 @@
 // leave a short file or write through a link.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -607,6 +610,67 @@ TEST_F(Files, WholeWritesPassOverNamesLeftByAnEarlierProcessOfTheSameId) {
         EXPECT_EQ(file_text("tst.m2"), "write " + std::to_string(i));
     }
     for (const std::string& n : folder()) EXPECT_TRUE(before.count(n)) << n << " is new";
+}
+
+// The folder lock says Busy only while another program holds it. Where the
+// folder cannot be locked at all (a network disk without locks, a folder
+// the user may not read) it is Unlockable, and the caller goes on without
+// it; nothing there is another program's hold.
+TEST_F(Files, TheFolderLockIsBusyOnlyWhileAnotherProgramHoldsIt) {
+    using pc::FolderLock;
+    struct Case {
+        const char* what;
+        bool other_holds;  // another open of the folder holds the lock
+        int fault;         // the error the system's lock gives, 0 its own
+        unsigned mode;     // the folder's mode, for an ordinary user; 0 as it is
+        FolderLock want;
+    };
+    const Case cases[] = {
+        {"nobody holds it", false, 0, 0, FolderLock::Held},
+        {"another program holds it", true, 0, 0, FolderLock::Busy},
+        {"a network disk without locks", false, ENOLCK, 0, FolderLock::Unlockable},
+        {"a file system that refuses the call", false, EINVAL, 0, FolderLock::Unlockable},
+        {"a folder the user may write but not read", false, 0, 0733, FolderLock::Unlockable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine::TempDir here;
+        int other = -1;
+        if (c.other_holds) {
+            other = ::open(".", O_RDONLY | O_DIRECTORY);
+            ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        pc::dos_set_lock_fault(c.fault);
+        FolderLock got;
+        if (c.mode != 0) {
+            // An ordinary user: root may read any folder.
+            ASSERT_EQ(::chmod(".", c.mode), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+                ::_exit(int(pc::dos_lock_folder(40)));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_NE(WEXITSTATUS(status), 100) << "could not become a user";
+            got = FolderLock(WEXITSTATUS(status));
+            ::chmod(".", 0700);
+        } else {
+            got = pc::dos_lock_folder(40);
+        }
+        pc::dos_set_lock_fault(0);
+        EXPECT_EQ(int(got), int(c.want));
+        if (got == FolderLock::Held) {
+            // Held for real: another open of the folder cannot have it now.
+            const int probe = ::open(".", O_RDONLY | O_DIRECTORY);
+            EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+            ::close(probe);
+        }
+        pc::dos_unlock_folder();
+        if (other >= 0) ::close(other);
+    }
 }
 
 TEST_F(Files, AWriterKilledAtAnyStepLeavesTheOldFileWhole) {

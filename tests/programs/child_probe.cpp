@@ -6,12 +6,15 @@
 //   child_probe args ...      writes its argument count and each argument
 //   child_probe kill          ends itself with SIGKILL
 //   child_probe stderr        writes "err" on stderr
+//   child_probe signals       names the signals it started with ignored or
+//                             blocked: "ignored: INT PIPE", "blocked: none"
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
@@ -42,6 +45,25 @@ int main(int argc, char** argv) {
     if (!std::strcmp(mode, "kill")) {
         std::fflush(stdout);
         ::raise(SIGKILL);
+    }
+    if (!std::strcmp(mode, "signals")) {
+        const struct {
+            int sig;
+            const char* name;
+        } sigs[] = {{SIGHUP, "HUP"}, {SIGINT, "INT"}, {SIGQUIT, "QUIT"}, {SIGPIPE, "PIPE"}, {SIGTERM, "TERM"}};
+        sigset_t mask;
+        sigprocmask(SIG_BLOCK, nullptr, &mask);
+        for (const char* what : {"ignored", "blocked"}) {
+            std::string names;
+            for (const auto& s : sigs) {
+                struct sigaction sa {};
+                sigaction(s.sig, nullptr, &sa);
+                const bool on = what[0] == 'i' ? sa.sa_handler == SIG_IGN : sigismember(&mask, s.sig) == 1;
+                if (on) names += std::string(" ") + s.name;
+            }
+            std::printf("%s:%s\n", what, names.empty() ? " none" : names.c_str());
+        }
+        return 0;
     }
     if (!std::strcmp(mode, "stderr")) {
         std::fputs("err\n", stderr);

@@ -3,6 +3,7 @@
 // formats is refused at the place where it does not.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -177,6 +178,143 @@ TEST(GameJson, RecordsBeyondWhatNavikReadsComeBackByteForByte) {
     EXPECT_EQ(doc["sectors"][1]["area"], "Café ░█ 16chars");
     EXPECT_EQ(doc["sectors"][1]["unread"]["warps"], json::array({1000})) << doc["sectors"][1];
     EXPECT_EQ(doc["loose_notes"], json::parse(R"([{"note":1,"text":""},{"note":2,"text":""},{"note":4,"text":"loose"}])"));
+}
+
+// A small sound game to damage: two sectors, a port, a planet, a note.
+GameFiles small_game() {
+    GameFiles g;
+    g.name = "g";
+    g.sec.assign(1001 * 65, 0);
+    game::sec r{};
+    r.Warp_to[0] = 2;
+    r.Ports[0] = 1;
+    r.Notes[0] = 1;
+    game::encode_sec(r, &g.sec[65 * 1]);
+    r = game::sec{};
+    r.Warp_to[0] = 1;
+    r.Planets[0] = 1;
+    game::encode_sec(r, &g.sec[65 * 2]);
+    g.prt.assign(size_t(game::port_offset(2)), 0);
+    game::put_i16(g.prt.data(), 1);
+    game::encode_port(game::port{3, 0, "Dock"}, &g.prt[size_t(game::port_offset(1))]);
+    g.notes.assign(size_t(game::note_offset(2)), 0);
+    game::encode_note("a note", &g.notes[size_t(game::note_offset(1))]);
+    g.plt.assign(2 + 2 * 1722, 0);
+    game::put_i16(g.plt.data(), 2);
+    game::planet pl{};
+    pl.Sector = 2;
+    game::encode_planet(pl, &g.plt[size_t(game::planet_offset(1))]);
+    return g;
+}
+
+Bytes random_bytes(size_t n, uint32_t seed) {
+    Bytes b(n);
+    for (uint8_t& c : b) {
+        seed = seed * 1664525u + 1013904223u;
+        c = uint8_t(seed >> 24);
+    }
+    return b;
+}
+
+// Whatever the files hold, damaged or not, the export keeps every byte that
+// its fields cannot make again (under "unread"), and its import gives the
+// very same files back.
+TEST(GameJson, ExportThenImportGivesBackEveryByteOfAnyGame) {
+    struct Case {
+        const char* what;
+        void (*damage)(GameFiles& g);
+    } cases[] = {
+        {"sound", [](GameFiles&) {}},
+        {"two sectors name one note", [](GameFiles& g) {
+             game::sec r;
+             game::decode_sec(&g.sec[65 * 2], r);
+             r.Notes[0] = 1;
+             game::encode_sec(r, &g.sec[65 * 2]);
+         }},
+        {"the planet file's record 0 holds data", [](GameFiles& g) { std::memset(&g.plt[2], 'x', 1722); }},
+        {"the sector file's record 0 holds data", [](GameFiles& g) { std::memset(&g.sec[0], 0x81, 65); }},
+        {"the port file's record 0 holds data", [](GameFiles& g) { g.prt[5] = 9; }},
+        {"the notes file's first bytes", [](GameFiles& g) { g.notes[0] = 1, g.notes[170] = 2; }},
+        {"bytes after an area's end", [](GameFiles& g) { g.sec[65 + 10] = 'q'; }},
+        {"warps past 1000 and below 1", [](GameFiles& g) {
+             game::put_i16(&g.sec[65 + 37], 2000);
+             game::put_i16(&g.sec[130 + 39], -4);
+         }},
+        {"a negative port, planet and note", [](GameFiles& g) {
+             game::put_i16(&g.sec[65 + 17], -1);
+             game::put_i16(&g.sec[130 + 27], -300);
+             game::put_i16(&g.sec[65 + 49], -2);
+         }},
+        {"a planet in sector 5000, a path through -1", [](GameFiles& g) {
+             game::put_i16(&g.plt[2 + 1722], 5000);
+             g.pth = Bytes(200, 0);
+             game::put_i16(&(*g.pth)[0], 1);
+             game::put_i16(&(*g.pth)[2], -1);
+             game::put_i16(&(*g.pth)[4], 2);
+         }},
+        {"files cut short and a short path", [](GameFiles& g) {
+             g.sec.resize(65 * 3 + 7);
+             g.plt.resize(1000);
+             g.notes.resize(3);
+             g.pth = Bytes(150, 0);
+         }},
+        {"files longer than their records", [](GameFiles& g) {
+             g.prt.resize(g.prt.size() + 11, 1);
+             g.notes.resize(g.notes.size() + 100, 2);
+             g.shp = Bytes(85, 's');
+         }},
+        {"counts past the records and below 0", [](GameFiles& g) {
+             game::put_i16(g.prt.data(), 500);
+             game::put_i16(g.plt.data(), -3);
+         }},
+        {"empty files", [](GameFiles& g) {
+             g.sec.clear(), g.prt.clear(), g.notes.clear(), g.plt.clear();
+             g.pth = g.shp = g.trd = g.cfg = Bytes{};
+         }},
+        {"a random sector file", [](GameFiles& g) { g.sec = random_bytes(1001 * 65, 1); }},
+        {"random files of every kind", [](GameFiles& g) {
+             g.sec = random_bytes(40000, 2), g.prt = random_bytes(3000, 3), g.notes = random_bytes(9000, 4);
+             g.plt = random_bytes(7000, 5), g.pth = random_bytes(200, 6), g.shp = random_bytes(900, 7);
+             g.trd = random_bytes(81, 8), g.cfg = random_bytes(5, 9);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFiles g = small_game();
+        c.damage(g);
+        const std::string text = universe::export_json(g);
+        GameFiles back;
+        universe::Refusal why;
+        ASSERT_TRUE(universe::import_json(text, "g", back, why)) << why.line();
+        expect_same_files(g, back, c.what);
+        // The sound game needs no unread bytes; a damaged one keeps them there.
+        const json doc = json::parse(text);
+        EXPECT_EQ(doc.contains("unread"), std::string(c.what) != "sound" && std::string(c.what) != "two sectors name one note");
+    }
+}
+
+// The unread runs are bounded as every other field.
+TEST(GameJson, UnreadBytesThatDoNotFitTheirFileAreRefused) {
+    struct Case {
+        std::string doc;
+        std::string line;
+    } cases[] = {
+        {R"({"format":1,"unread":{"sec":{"size":65066}}})",
+         "$.unread.sec.size: 65066 is outside 0 to 65065, the sizes such a file can use"},
+        {R"({"format":1,"path":[],"unread":{"pth":{"bytes":[[199,"0102"]]}}})",
+         "$.unread.pth.bytes[0]: reaches past the file's end at 200"},
+        {R"({"format":1,"unread":{"sec":{"bytes":[[0,"0g"]]}}})", "$.unread.sec.bytes[0][1]: is not bytes in hexadecimal"},
+        {R"({"format":1,"unread":{"sec":{"bytes":[[0,"012"]]}}})", "$.unread.sec.bytes[0][1]: is not bytes in hexadecimal"},
+        {R"({"format":1,"unread":{"sec":{"bytes":[[0]]}}})", "$.unread.sec.bytes[0]: is not an offset and its bytes"},
+        {R"({"format":1,"unread":{"map":{}}})", "$.unread.map: no such field here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        GameFiles out;
+        universe::Refusal why;
+        EXPECT_FALSE(universe::import_json(c.doc, "g", out, why));
+        EXPECT_EQ(why.line(), c.line);
+    }
 }
 
 std::string many_lines(int n) {

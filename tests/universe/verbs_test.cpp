@@ -52,6 +52,27 @@ TEST(QueryData, ExportThenImportWritesTheSameFiles) {
     EXPECT_EQ(out.out, child::slurp("demo.json").replace(child::slurp("demo.json").find("\"demo\""), 6, "\"copy\""));
 }
 
+// A damaged game: a random sector file, a planet file whose record 0 holds
+// data, a path cut short. Export and import give back every byte.
+TEST(QueryData, ADamagedGameRoundTripsThroughExportAndImport) {
+    fixture::TempDir dir;
+    demogen("demo", "12");
+    std::vector<uint8_t> sec(1001 * 65);
+    uint32_t x = 7;
+    for (uint8_t& c : sec) c = uint8_t((x = x * 1664525u + 1013904223u) >> 24);
+    fixture::write_file("demo.sec", sec);
+    std::vector<uint8_t> plt = fixture::read_file("demo.plt");
+    std::fill(plt.begin() + 2, plt.begin() + 2 + 1722, 'r');
+    fixture::write_file("demo.plt", plt);
+    std::filesystem::resize_file("demo.pth", 77);
+    const child::Result ex = query({"export", "--out", "demo.json"});
+    ASSERT_EQ(ex.status, 0) << ex.err;
+    const child::Result im = query({"import", "demo.json", "--game", "copy"});
+    ASSERT_EQ(im.status, 0) << im.err;
+    for (const char* ext : universe::kGameExts)
+        EXPECT_EQ(fixture::read_file(std::string("copy") + ext), fixture::read_file(std::string("demo") + ext)) << ext;
+}
+
 TEST(QueryData, ImportWritesOverAGameOnlyWhenToldAndThenWholly) {
     fixture::TempDir dir;
     demogen("demo", "5");

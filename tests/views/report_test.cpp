@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/startup.h"
+#include "draw/screen.h"
 #include "platform/notice.h"
 #include "platform/program.h"
 #include "platform/script/script_run.h"
@@ -19,6 +20,7 @@
 #include "support/game_fixture.h"
 #include "support/surface.h"
 #include "support/session.h"
+#include "ui/menu.h"
 #include "views/report.h"
 
 namespace {
@@ -230,26 +232,42 @@ TEST(Report, APairexThatFailsAddsNothingToThePaperOrTheScreen) {
 
 // A printer file that takes nothing is said on the top strip, the way the
 // save's "Save has Been aborted" is, and the questions for more paper are
-// not asked; nothing goes anywhere else.
+// not asked; nothing goes anywhere else. The menu beside the strip is
+// never touched, as PRINT's own questions never touch it, and the
+// message's cells are left clear.
 TEST(Report, APrinterThatTakesNothingIsSaidOnTheTopLine) {
     struct Case {
         const char* what;
-        bool link;  // else a FIFO without a reader
+        const char* made;     // at PRINTER.TXT: "link", "hardlink", "fifo"; "" none
+        const char* setting;  // NAVIK_PRINTER, "" the default
         const char* said;
     };
     const Case cases[] = {
-        {"a FIFO without a reader", false, "Report not printed: printer not ready"},
-        {"a link to a file of the user's", true, "Report not printed: it is a link"},
+        {"a FIFO without a reader", "fifo", "", "Report not printed: printer not ready"},
+        {"a link to a file of the user's", "link", "", "Report not printed: it is a link"},
+        {"a hard link to a file of the user's", "hardlink", "", "Report not printed: it is a link"},
+        {"a setting that names the game's sector file", "", "tst.sec", "Report not printed: not allowed to write"},
+        {"a setting that names Gamename", "", "Gamename", "Report not printed: not allowed to write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        uitest::Session s(report_game(), false);
+        uitest::Session s(report_game(), true);
         const std::string saved = pc::settings().printer;
-        pc::settings_mut().printer = "";
+        pc::settings_mut().printer = c.setting;
         const std::string outside = std::filesystem::current_path().string() + "/outside";
         fixture::write_file("outside", {});
-        if (c.link) std::filesystem::create_symlink(outside, "PRINTER.TXT");
-        else ASSERT_EQ(::mkfifo("PRINTER.TXT", 0644), 0);
+        fixture::write_file("Gamename", {'t', 's', 't'});
+        const std::vector<uint8_t> sec = fixture::read_file("tst.sec");
+        const std::string made = c.made;
+        if (made == "link") std::filesystem::create_symlink(outside, "PRINTER.TXT");
+        if (made == "hardlink") std::filesystem::create_hard_link("outside", "PRINTER.TXT");
+        if (made == "fifo") {
+            ASSERT_EQ(::mkfifo("PRINTER.TXT", 0644), 0);
+        }
+        navik::menu_display(100);
+        std::vector<int> menu;
+        for (int y = 0; y < pc::kScreenH; ++y)
+            for (int x = 500; x < pc::kScreenW; ++x) menu.push_back(surface::px(x, y));
         std::set<std::string> seen;
         for (uint64_t t = 0; t < 3000; t += 50) s.machine.at(t, [&] { seen.insert(uitest::read_text(0, 0, 62, 15)); });
         try {
@@ -260,6 +278,13 @@ TEST(Report, APrinterThatTakesNothingIsSaidOnTheTopLine) {
         EXPECT_EQ(seen.count(c.said), 1u);
         EXPECT_EQ(seen.count("Print the planets also? (Y/N)"), 0u);
         EXPECT_TRUE(fixture::read_file("outside").empty());
+        EXPECT_EQ(fixture::read_file("tst.sec"), sec);
+        EXPECT_EQ(fixture::read_file("Gamename"), (std::vector<uint8_t>{'t', 's', 't'}));
+        std::vector<int> menu_after;
+        for (int y = 0; y < pc::kScreenH; ++y)
+            for (int x = 500; x < pc::kScreenW; ++x) menu_after.push_back(surface::px(x, y));
+        EXPECT_TRUE(menu_after == menu) << "the menu was touched";
+        EXPECT_EQ(surface::count(0, 0, 399, 10, navik::BLACK), 400 * 11) << "the message's cells are left clear";
     }
 }
 

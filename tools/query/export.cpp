@@ -1,5 +1,7 @@
 // navik-query export: the whole game as one JSON document.
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "universe/game_files.h"
 #include "universe/game_json.h"
@@ -9,7 +11,7 @@ namespace query {
 
 int export_game(const std::vector<std::string>& words) {
     Words w;
-    if (!split("export", words, {{"--game", true}, {"--out", true}}, w)) return 2;
+    if (!split("export", words, {{"--game", true}, {"--out", true}, {"--maps", false}}, w)) return 2;
     if (!w.plain.empty()) return usage_error("export", "takes no other words: " + w.plain[0]);
     const std::string out = w.has("--out") ? w.options.at("--out") : "";
     if (w.has("--out"))
@@ -24,8 +26,17 @@ int export_game(const std::vector<std::string>& words) {
         complain(why);
         return 1;
     }
+    // The saved maps travel only when asked for; a game without any has none.
+    if (w.has("--maps") && !universe::read_saved_maps(files)) files.maps = universe::GameFiles::SavedMaps{};
     for (const std::string& c : cut) complain(c);
-    return write_out(out, universe::export_json(files));
+    std::string doc;
+    try {
+        doc = universe::export_json(files);
+    } catch (const std::exception& e) {
+        complain(std::string("export: ") + e.what());
+        return 1;
+    }
+    return write_out(out, doc);
 }
 
 }  // namespace query

@@ -1,5 +1,5 @@
 // Child programs as Linux processes: found on disk, started with
-// posix_spawn on pipes, and watched through /proc while they run, so a
+// posix_spawn on pipes with the signals at their defaults, and watched through /proc while they run, so a
 // child that waits for a line can be told from a busy one.
 #include "platform/host/child.h"
 
@@ -32,7 +32,7 @@ namespace pc {
 namespace {
 
 pid_t running_child = 0;
-int child_input = -1;  // our end of the running child's stdin
+int child_stdin = -1;  // our end of the running child's stdin
 
 bool is_program(const std::string& path) {
     struct stat st;
@@ -135,7 +135,7 @@ struct ChildGuard {
             }
         }
         running_child = 0;
-        child_input = -1;
+        child_stdin = -1;
         if (pipe_saved) ::sigaction(SIGPIPE, &old_pipe, nullptr);
     }
 };
@@ -152,13 +152,15 @@ void write_all(int fd, const std::string& s) {
 
 }  // namespace
 
-int dos_child_pid() { return static_cast<int>(running_child); }
+namespace host {
 
-ChildInput dos_child_input() {
+int child_pid() { return static_cast<int>(running_child); }
+
+ChildInput child_input() {
     if (running_child <= 0) return ChildInput::None;
     // A line we sent that it has not read yet: it is not waiting for us.
     int unread = 0;
-    if (child_input >= 0 && ::ioctl(child_input, FIONREAD, &unread) == 0 && unread > 0)
+    if (child_stdin >= 0 && ::ioctl(child_stdin, FIONREAD, &unread) == 0 && unread > 0)
         return ChildInput::Busy;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(running_child));
@@ -187,12 +189,6 @@ ChildInput dos_child_input() {
     return ChildInput::Unknown;
 }
 
-bool dos_child_reads_input() {
-    const ChildInput state = dos_child_input();
-    return state == ChildInput::Reading || state == ChildInput::Unknown;
-}
-
-namespace host {
 
 bool find_program(const std::string& word, std::string& out) { return find_program_named(word, out); }
 
@@ -221,8 +217,24 @@ int run_child(const std::string& program, const std::vector<std::string>& words,
     std::vector<std::string> args = words;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // A signal ignored or blocked here (navik started from a script with
+    // "&", or by a runner that ignores SIGINT; SIGPIPE, which navik ignores)
+    // would stay so in the child: Ctrl+C at its line would do nothing. It
+    // starts as a program started afresh does.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGALRM, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
+                    SIGUSR1, SIGUSR2})
+        sigaddset(&defaults, sig);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &fa, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     ::close(child_in);
     ::close(child_out);
@@ -234,7 +246,7 @@ int run_child(const std::string& program, const std::vector<std::string>& words,
     if (quiet) close_fd(g.fds[0]);
     g.pid = pid;
     running_child = pid;
-    child_input = g.fds[0];
+    child_stdin = g.fds[0];
 
     // A child that ends before reading its input must not kill us.
     struct sigaction ign {};
