@@ -129,8 +129,10 @@ bool game_name_allowed(const char* name, int max_len);
 inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
 
 // Whether a path names a game's own file by its last part, in any case: a
-// name ending in one of kGameExts, or Gamename. Such a file is never written
-// through by the programs that only read it.
+// name ending in one of kGameExts, in the extension of a saved map, its index
+// or a journal (".Map", ".m0" to ".m9", ".Mjn", ".Gjn"), or Gamename. Such a
+// file is never written through by the programs that only read it, nor by a
+// tool's output.
 bool game_file_name(const char* path);
 
 enum class Gamename { Named, Missing, Empty, Refused };

@@ -2,13 +2,9 @@
 // files, write only through its whole-file writer.
 #include "universe/game_files.h"
 
-#include <dirent.h>
-#include <strings.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "data/records.h"
 #include "platform/dosfile.h"
@@ -87,39 +83,6 @@ bool read_game_files(const std::string& name, GameFiles& out, std::string& why, 
         else *optional[i - 4] = std::move(b);
     }
     return true;
-}
-
-std::string names_game_file(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return "";
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
-    ::closedir(d);
-    const auto there = [&names](const std::string& name) {
-        for (const std::string& n : names)
-            if (strcasecmp(n.c_str(), name.c_str()) == 0) return n;
-        return std::string();
-    };
-    if (strcasecmp(base.c_str(), "Gamename") == 0) return there(base).empty() ? base : there(base);
-    const size_t dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0) return "";
-    const std::string stem = base.substr(0, dot), ext = base.substr(dot);
-    // The files of a game: its data, its saved maps and their index, and the
-    // journals of a deletion or a replace cut short.
-    static const char* const kTheirs[] = {".map", ".mjn", ".gjn", ".m0", ".m1", ".m2", ".m3", ".m4",
-                                          ".m5",  ".m6",  ".m7",  ".m8", ".m9"};
-    bool theirs = std::any_of(std::begin(kGameExts), std::end(kGameExts),
-                              [&ext](const char* e) { return strcasecmp(e, ext.c_str()) == 0; }) ||
-                  std::any_of(std::begin(kTheirs), std::end(kTheirs),
-                              [&ext](const char* e) { return strcasecmp(e, ext.c_str()) == 0; });
-    if (!theirs) return "";
-    // Only of a game that is there: one of its data files in the folder.
-    for (const char* e : kGameExts)
-        if (!there(stem + e).empty()) return there(base).empty() ? base : there(base);
-    return "";
 }
 
 std::string existing_game_file(const std::string& name) {

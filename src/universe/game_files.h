@@ -34,12 +34,6 @@ size_t largest_useful_size(const char* ext);
 bool read_game_files(const std::string& name, GameFiles& out, std::string& why,
                      std::vector<std::string>* cut = nullptr);
 
-// When path names a file that belongs to a game in its folder (a game file,
-// a saved map or its index, a journal; any case) or that folder's Gamename:
-// that file's name as the folder has it, so that a writer can refuse it.
-// Empty for any other path.
-std::string names_game_file(const std::string& path);
-
 // The first of the game's files that is there (any case), or empty.
 std::string existing_game_file(const std::string& name);
 

@@ -7,7 +7,6 @@
 #include "data/records.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
-#include "universe/game_files.h"
 #include "verbs.h"
 
 namespace query {
@@ -130,9 +129,8 @@ pc::DosFile* Game::file(const char* extension) const {
 
 int refuse_game_file_out(const char* verb, const std::string& out) {
     if (out.empty()) return usage_error(verb, "--out: names no file");
-    const std::string theirs = universe::names_game_file(out);
-    if (theirs.empty()) return -1;
-    return usage_error(verb, "--out: " + theirs + " belongs to a game there; name another file");
+    if (!game::game_file_name(out.c_str())) return -1;
+    return usage_error(verb, "--out: " + out + " is the name of a game's file; name another file");
 }
 
 int write_out(const std::string& out, const std::string& bytes) {
