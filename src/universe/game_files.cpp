@@ -8,6 +8,7 @@
 
 #include "data/records.h"
 #include "platform/dosfile.h"
+#include "platform/fileset.h"
 
 namespace universe {
 
@@ -91,12 +92,19 @@ std::string existing_game_file(const std::string& name) {
     return "";
 }
 
+bool finish_game_files(const std::string& name) {
+    const pc::FolderLock lock = pc::dos_lock_folder(kLockWaitMs);
+    if (lock == pc::FolderLock::Busy) return true;  // its holder completes its own
+    const bool done = pc::dos_finish_set(game::set_journal_name(name));
+    if (lock == pc::FolderLock::Held) pc::dos_unlock_folder();
+    return done;
+}
+
 bool write_game_files(const GameFiles& g, bool replace, std::string& why) {
-    struct Part {
+    const struct {
         const char* ext;
         const Bytes* bytes;
-    };
-    const Part parts[] = {
+    } parts[] = {
         {".prt", &g.prt},
         {".sec", &g.sec},
         {".plt", &g.plt},
@@ -106,19 +114,26 @@ bool write_game_files(const GameFiles& g, bool replace, std::string& why) {
         {".cfg", g.cfg ? &*g.cfg : nullptr},
         {".not", &g.notes},
     };
-    for (const Part& p : parts) {
+    std::vector<pc::SetFile> set;
+    for (const auto& p : parts) {
         const std::string file = g.name + p.ext;
-        if (p.bytes) {
-            if (!pc::dos_write_whole(file.c_str(), p.bytes->data(), p.bytes->size())) {
-                why = file + ": cannot write it: " + pc::dos_error_text(errno);
-                return false;
-            }
-        } else if (replace && pc::dos_exists(file.c_str()) && pc::dos_remove(file.c_str()) != 0) {
-            why = file + ": cannot remove the old one";
-            return false;
-        }
+        // Without replace only a new game is written, so there is nothing to remove.
+        if (p.bytes || (replace && pc::dos_exists(file.c_str()))) set.push_back({file, p.bytes});
     }
-    return true;
+    const pc::SetOutcome o = pc::dos_replace_set(game::set_journal_name(g.name), set, kLockWaitMs);
+    switch (o.result) {
+    case pc::SetResult::Done:
+        return true;
+    case pc::SetResult::Refused:
+        why = o.err == EBUSY ? "another navik is using the folder; nothing written"
+                             : o.file + ": cannot write it: " + pc::dos_error_text(o.err) + "; nothing written";
+        return false;
+    case pc::SetResult::Pending:
+        why = o.file + ": cannot put it in place: " + pc::dos_error_text(o.err) +
+              "; the next navik-query run completes the import";
+        return false;
+    }
+    return false;
 }
 
 }  // namespace universe

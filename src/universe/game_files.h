@@ -37,10 +37,21 @@ bool read_game_files(const std::string& name, GameFiles& out, std::string& why,
 // The first of the game's files that is there (any case), or empty.
 std::string existing_game_file(const std::string& name);
 
-// Writes every file the game holds, each whole (a new file renamed into
-// place), the notes file last, so that the game exists only once its other
-// files are in place; with replace, the optional files it lacks are
-// removed. false, with the file in why, when a write fails.
+// How long a writer of a game's files waits for another program's folder
+// lock (the saved maps hold it for a moment).
+constexpr unsigned kLockWaitMs = 5000;
+
+// Writes every file the game holds, and with replace removes the optional
+// files it lacks, as one set: every new file is written and flushed first,
+// then under the folder lock they are renamed into place (the notes file
+// last, so that a new game exists only once its other files are there),
+// with a journal that makes a cut-short write complete at the next
+// finish_game_files. So the folder holds the old game or the new one, never
+// a mix. False, with the file and the reason in why, when it is not done.
 bool write_game_files(const GameFiles& g, bool replace, std::string& why);
+
+// Completes a write of the game's files that was cut short, under the folder
+// lock: false when one is left that cannot be completed now.
+bool finish_game_files(const std::string& name);
 
 }  // namespace universe

@@ -7,6 +7,7 @@
 #include "data/records.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
+#include "universe/game_files.h"
 #include "verbs.h"
 
 namespace query {
@@ -109,6 +110,12 @@ int Game::open(const Words& words, const std::vector<const char*>& extensions) {
             complain("Gamename: not a game name: \"" + shown(text) + "\"");
             return 1;
         }
+    }
+    // A write of the game's files cut short is completed before they are read.
+    if (!universe::finish_game_files(name_)) {
+        complain(game::set_journal_name(name_) + ": an earlier import of " + name_ + " cannot be completed: " +
+                 pc::dos_error_text(errno));
+        return 1;
     }
     for (const char* ext : extensions) {
         const std::string file = name_ + "." + ext;
