@@ -186,9 +186,10 @@ bool game_file_name(const char* path) {
         return len > n && strcasecmp(base + len - n, ext) == 0;
     };
     // Besides the game's data, navik's own files beside it: the saved maps,
-    // their index and the journals of a deletion or a replace cut short.
-    static const char* const kTheirs[] = {".map", ".mjn", ".gjn", ".m0", ".m1", ".m2", ".m3",
-                                          ".m4",  ".m5",  ".m6",  ".m7", ".m8", ".m9"};
+    // their index, the player's marks and the journals of a deletion or a
+    // replace cut short.
+    static const char* const kTheirs[] = {".map", ".mrk", ".mjn", ".gjn", ".m0", ".m1", ".m2",
+                                          ".m3",  ".m4",  ".m5",  ".m6",  ".m7", ".m8", ".m9"};
     return std::any_of(std::begin(kGameExts), std::end(kGameExts), ends_in) ||
            std::any_of(std::begin(kTheirs), std::end(kTheirs), ends_in);
 }

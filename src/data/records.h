@@ -133,8 +133,9 @@ inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", 
 inline std::string set_journal_name(const std::string& game) { return game + ".Gjn"; }
 
 // Whether a path names a game's own file by its last part, in any case: a
-// name ending in one of kGameExts, in the extension of a saved map, its index
-// or a journal (".Map", ".m0" to ".m9", ".Mjn", ".Gjn"), or Gamename. Such a
+// name ending in one of kGameExts, in the extension of a saved map, its index,
+// the marks or a journal (".Map", ".m0" to ".m9", ".mrk", ".Mjn", ".Gjn"), or
+// Gamename. Such a
 // file is never written through by the programs that only read it, nor by a
 // tool's output.
 bool game_file_name(const char* path);

@@ -208,6 +208,7 @@ TEST(QueryData, AnOutThatIsAGameFileIsRefusedAndLeftAlone) {
         {{"export", "--out", "demo.Map"}, true},  // its saved maps' index, not there yet
         {{"export", "--out", "demo.M3"}, true},
         {{"export", "--out", "demo.gjn"}, true},
+        {{"export", "--out", "demo.MRK"}, true},
         {{"export", "--out", "gamename"}, true},
         {{"export", "--out", "sub/FAR.cfg"}, true},
         {{"picture", "--out", "./demo.sec"}, true},
