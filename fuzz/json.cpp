@@ -84,7 +84,9 @@ void exported_game(const uint8_t* data, size_t size) {
         at += 2;
         if (len == 0xFFFF) continue;
         const size_t n = std::min(len, size - at);
-        universe::Bytes b(data + at, data + at + n);
+        // As read_game_files reads them: no more than the format can use.
+        static const char* const kExts[] = {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg"};
+        universe::Bytes b(data + at, data + at + std::min(n, universe::largest_useful_size(kExts[i])));
         at += n;
         if (i < 4) *required[i] = std::move(b);
         else *optional[i - 4] = std::move(b);

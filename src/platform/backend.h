@@ -1,7 +1,9 @@
-// The seam between the emulated PC and whatever drives it: a real SDL window
-// or the scripted headless machine. Services call into the backend whenever
-// the program waits or polls, so input arrives and the picture is presented
-// exactly at those moments.
+// The seam between the emulated PC and whatever drives it: a desktop window
+// (sdl/), the scripted headless machine (script/), a browser page (web/), a
+// Windows window (win32/). Services call into the backend whenever the
+// program waits or polls, so input arrives and the picture is presented
+// exactly at those moments. What the PC needs of the real machine besides
+// (files, child programs, waits, PNG) is the host's: platform/host/.
 #pragma once
 #include <cstdint>
 

@@ -267,6 +267,15 @@ void set_builtin_programs(const BuiltinProgram* table, size_t count) {
 
 int dos_system(const char* command_line) { return run_command(command_line, false); }
 
+int dos_child_pid() { return host::child_pid(); }
+
+ChildInput dos_child_input() { return host::child_input(); }
+
+bool dos_child_reads_input() {
+    const ChildInput state = host::child_input();
+    return state == ChildInput::Reading || state == ChildInput::Unknown;
+}
+
 int dos_system_quiet(const char* command_line) { return run_command(command_line, true); }
 
 }  // namespace pc

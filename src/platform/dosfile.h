@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pc {
 
@@ -84,6 +85,9 @@ void dos_set_lock_fault(int err);
 enum class WriteStep { Create, Write, Flush, Rename, Remove, Move };
 using WriteHook = bool (*)(WriteStep step);
 void dos_set_write_hook(WriteHook hook);
+// Whether the hook lets the step go on; when not, errno is set as the disk
+// or the folder would set it. The file layer and the host's writer ask it.
+bool write_step_allowed(WriteStep step);
 
 // A few words for the errno of a failed file operation ("disk full"), as a
 // one-line message tells it; the second for a file that was to be read
@@ -96,6 +100,7 @@ bool dos_name_allowed(const char* name);
 // The existing file's real name for a DOS name (case-insensitive), or empty.
 // Used by the command interpreter for "> target".
 bool dos_resolve(const char* name, char* out, size_t out_size);
+bool dos_resolve(const char* name, std::string& out);
 // Whether a file of that DOS name (in any case) is there.
 bool dos_exists(const char* name);
 

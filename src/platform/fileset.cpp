@@ -4,17 +4,11 @@
 // changed, after it the set is completed, by this program or the next.
 #include "platform/fileset.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/dosfile.h"
+#include "platform/host/files.h"
 
 namespace pc {
 
@@ -83,33 +77,24 @@ bool decode(const std::vector<uint8_t>& b, std::vector<Step>& steps) {
 std::string staged_prefix(const std::string& journal) { return journal + "~"; }
 
 std::string staged_name(const std::string& journal, size_t i) {
-    return staged_prefix(journal) + std::to_string(::getpid()) + "." + std::to_string(i);
+    return staged_prefix(journal) + std::to_string(host::process_id()) + "." + std::to_string(i);
 }
 
 // The writer of a new file, from its name: journal~PID.N.
-pid_t staged_owner(const std::string& journal, const char* name) {
-    const std::string prefix = staged_prefix(journal);
-    if (strncasecmp(name, prefix.c_str(), prefix.size()) != 0) return 0;
-    const char* p = name + prefix.size();
-    long pid = 0;
+unsigned long staged_owner(const std::string& journal, const std::string& name) {
+    const char* p = name.c_str() + staged_prefix(journal).size();
+    unsigned long pid = 0;
     const char* digits = p;
-    while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
-    return p > digits && *p == '.' && pid > 0 ? pid_t(pid) : 0;
+    while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + unsigned(*p++ - '0');
+    return p > digits && *p == '.' ? pid : 0;
 }
 
 // New files of writers that stopped before their journal was in place.
 void remove_orphans(const std::string& journal) {
-    DIR* d = ::opendir(".");
-    if (!d) return;
-    std::vector<std::string> dead;
-    while (dirent* e = ::readdir(d)) {
-        const pid_t owner = staged_owner(journal, e->d_name);
-        if (owner == 0 || owner == ::getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-        dead.push_back(e->d_name);
+    for (const std::string& n : host::names_beginning(staged_prefix(journal))) {
+        const unsigned long owner = staged_owner(journal, n);
+        if (owner != 0 && owner != host::process_id() && !host::process_runs(owner)) dos_remove(n.c_str());
     }
-    ::closedir(d);
-    for (const std::string& n : dead) dos_remove(n.c_str());
 }
 
 bool read_journal(const std::string& journal, std::vector<uint8_t>& bytes, bool& readable) {
@@ -159,21 +144,15 @@ bool finish(const std::string& journal, std::string& failed) {
     return true;
 }
 
-// The permission bits of the file a new one replaces, and whether the user
-// may write it: a file that may not be written is refused, as "wb" would be.
-bool may_replace(const std::string& name, mode_t& mode, bool& there) {
-    char real[256];
-    there = dos_resolve(name.c_str(), real, sizeof real);
-    if (!there) return true;
-    struct stat st;
-    if (::lstat(real, &st) != 0) return true;
-    if (S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        return false;
+// A file that may not be written is refused, as "wb" would refuse it; a
+// link or a missing file is no hindrance (the new file takes the name).
+bool may_replace(const std::string& name) {
+    DosFile* f = dos_fopen_plain(name.c_str(), "r+b");
+    if (f) {
+        dos_fclose(f);
+        return true;
     }
-    there = S_ISREG(st.st_mode);
-    mode = st.st_mode & 0777;
-    return !there || ::faccessat(AT_FDCWD, real, W_OK, AT_EACCESS) == 0;
+    return errno != EACCES && errno != EPERM && errno != EROFS && errno != EISDIR;
 }
 
 }  // namespace
@@ -200,13 +179,13 @@ SetOutcome dos_replace_set(const std::string& journal, const std::vector<SetFile
             steps.push_back({kRemove, f.name, ""});
             continue;
         }
-        mode_t mode = 0644;
-        bool there = false;
-        if (!may_replace(f.name, mode, there)) return refuse(f.name, errno);
+        if (!may_replace(f.name)) return refuse(f.name, errno);
         const std::string staged = staged_name(journal, i);
         if (!dos_write_whole(staged.c_str(), f.content->data(), f.content->size())) return refuse(f.name, errno);
         written.push_back(staged);
-        if (there) ::chmod(staged.c_str(), mode);
+        // The new file takes the permission bits of the one it replaces.
+        char real[256];
+        if (dos_resolve(f.name.c_str(), real, sizeof real)) host::copy_permissions(real, staged);
         steps.push_back({kMove, f.name, staged});
     }
     const FolderLock lock = dos_lock_folder(lock_wait_ms);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
 #include "platform/fileset.h"
@@ -83,6 +84,29 @@ bool read_game_files(const std::string& name, GameFiles& out, std::string& why, 
         if (i < 4) *required[i] = std::move(*b);
         else *optional[i - 4] = std::move(b);
     }
+    long size = 0;
+    out.mrk = read_whole(name + game::kMarksExt, size_t(game::kMarkBytes) * (game::kMaxSector + 1) * 4, size);
+    return true;
+}
+
+namespace {
+
+std::string index_name(const std::string& game) { return game + ".Map"; }
+std::string layout_name(const std::string& game, size_t k) { return game + ".m" + std::to_string(k); }
+
+}  // namespace
+
+bool read_saved_maps(GameFiles& g) {
+    long size = 0;
+    const std::optional<Bytes> index = read_whole(index_name(g.name), kSavedMapsMax * kDescriptionBytes, size);
+    if (!index) return false;
+    GameFiles::SavedMaps maps;
+    for (size_t k = 0; k < size_t(kSavedMapsMax) && (k + 1) * kDescriptionBytes <= index->size(); ++k) {
+        const auto at = index->begin() + std::ptrdiff_t(k * kDescriptionBytes);
+        maps.descriptions.emplace_back(at, at + std::ptrdiff_t(kDescriptionBytes));
+        maps.layouts.push_back(read_whole(layout_name(g.name, k), kLayoutBytes, size).value_or(Bytes{}));
+    }
+    g.maps = std::move(maps);
     return true;
 }
 
@@ -115,10 +139,23 @@ bool write_game_files(const GameFiles& g, bool replace, std::string& why) {
         {".not", &g.notes},
     };
     std::vector<pc::SetFile> set;
-    for (const auto& p : parts) {
-        const std::string file = g.name + p.ext;
+    // A file the set no longer has goes only when it is there.
+    const auto add = [&set](const std::string& file, const Bytes* bytes) {
+        if (bytes || pc::dos_exists(file.c_str())) set.push_back({file, bytes});
+    };
+    for (const auto& p : parts)
         // Without replace only a new game is written, so there is nothing to remove.
-        if (p.bytes || (replace && pc::dos_exists(file.c_str()))) set.push_back({file, p.bytes});
+        if (p.bytes || replace) add(g.name + p.ext, p.bytes);
+    // navik's own, after the game's: the marks, the map files, the index last.
+    if (g.mrk || replace) add(g.name + game::kMarksExt, g.mrk ? &*g.mrk : nullptr);
+    Bytes index;
+    if (g.maps) {
+        const size_t n = std::min(g.maps->layouts.size(), size_t(kSavedMapsMax));
+        for (size_t k = 0; k < size_t(kSavedMapsMax); ++k)
+            add(layout_name(g.name, k), k < n ? &g.maps->layouts[k] : nullptr);
+        for (size_t k = 0; k < n; ++k)
+            index.insert(index.end(), g.maps->descriptions[k].begin(), g.maps->descriptions[k].end());
+        add(index_name(g.name), index.empty() ? nullptr : &index);
     }
     const pc::SetOutcome o = pc::dos_replace_set(game::set_journal_name(g.name), set, kLockWaitMs);
     switch (o.result) {

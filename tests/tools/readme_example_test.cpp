@@ -206,6 +206,8 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
          "scripts/test runs every binary shuffled", 0, nullptr},
         {"/usr/bin/python3 tests/web/page_test.py --page build/web --bin build/release/bin -k reload",
          "scripts/test runs every page test", 0, nullptr},
+        {"/usr/bin/python3 tests/web/page_test.py --page build/web --bin build/release/bin --browser firefox -k reload",
+         "scripts/test runs every page test in both browsers", 0, nullptr},
         {"mkdir full && cd full && ../build/release/bin/demogen --name full --seed 1 --full", nullptr, 0,
          [](const child::Result&) { EXPECT_EQ(fixture::read_file("full/full.sec").size(), 65065u); }},
         {"hyperfine -N --warmup 50 -r 500 ../build/release/bin/pairex 'cat full.prt full.sec'",

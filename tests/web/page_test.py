@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""navik's page in a real browser (headless Chromium, driven as a person
-would: key and mouse events through the browser's input, the canvas read
-back). The page's canvas equals navik-script's screenshots on the same walk,
+"""navik's page in a real browser (headless Chromium or Firefox, driven as a
+person would: key and mouse events through the browser's input, the canvas
+read back; browsers.py drives each). The page's canvas equals navik-script's screenshots on the same walk,
 the printed report downloads byte for byte as the scripted machine printed
 it, saved maps survive a reload, and opened files become a game.
 
-    page_test.py --page build/web --bin build/release/bin [--shuffle] [-k NAME]
+    page_test.py --page build/web --bin build/release/bin [--browser chromium|firefox]
+                 [--shuffle] [-k NAME]
 
 Each test starts its own HTTP server and its own browser with a fresh
 profile; everything it writes goes into temporary folders.
@@ -28,10 +29,8 @@ import time
 import unittest
 import zlib
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import Select
+sys.dont_write_bytecode = True  # nothing left in the source tree
+import browsers  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -40,6 +39,7 @@ OFFLINE_FILES = ['./', 'index.html', 'index.js', 'index.wasm', 'manifest.webmani
                  'icon-192.png', 'icon-512.png']
 PAGE = None  # the built page's folder
 BIN = None   # the desktop build's programs: demogen, navik-script
+BROWSER = 'chromium'  # which browser drives the page
 SHOT_WAIT_S = 20  # how long the page may take to show what the script shot
 
 
@@ -154,37 +154,38 @@ BUTTONS = {'left': 1, 'right': 2, 'middle': 4}
 
 
 class Page:
-    """One browser on the page, with its own profile and download folder."""
+    """One tab of a browser on the page; the first tab of a page starts its
+    own browser, with its own profile and download folder, and its own web
+    server."""
 
-    def __init__(self, query='', directory=None, wait_for_picture=True):
-        self.temp = tempfile.mkdtemp(prefix='navik-page-')
-        self.downloads = os.path.join(self.temp, 'downloads')
-        os.mkdir(self.downloads)
-        self.server = None
-        self.missing = []  # what the browser asked for and did not get
-        self.serve(directory or PAGE)
-        options = webdriver.ChromeOptions()
-        options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
-        flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 '--user-data-dir=' + os.path.join(self.temp, 'profile'), '--window-size=1300,1100',
-                 '--autoplay-policy=no-user-gesture-required']
-        if os.geteuid() == 0:
-            flags.append('--no-sandbox')  # Chromium refuses to run as root with its sandbox
-        for flag in flags:
-            options.add_argument(flag)
-        options.add_experimental_option('prefs', {'download.default_directory': self.downloads,
-                                                  'download.prompt_for_download': False})
-        driver = shutil.which('chromedriver') or '/usr/bin/chromedriver'
-        self.driver = webdriver.Chrome(service=Service(driver), options=options)
-        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
-                                    {'behavior': 'allow', 'downloadPath': self.downloads})
+    def __init__(self, query='', directory=None, wait_for_picture=True, browser=None, beside=None):
+        self.first = beside is None
+        if beside:
+            # Another tab of the same browser, on the same site.
+            self.temp, self.downloads, self.missing = beside.temp, beside.downloads, beside.missing
+            self.server, self.port = None, beside.port
+            self.browser = beside.browser
+            self.tab = self.browser.new_tab()
+        else:
+            self.temp = tempfile.mkdtemp(prefix='navik-page-')
+            self.downloads = os.path.join(self.temp, 'downloads')
+            os.mkdir(self.downloads)
+            self.server = None
+            self.missing = []  # what the browser asked for and did not get
+            self.serve(directory or PAGE)
+            try:
+                self.browser = browsers.start(browser or BROWSER, self.temp, self.downloads)
+            except BaseException:
+                self.stop_serving()
+                shutil.rmtree(self.temp, ignore_errors=True)
+                raise
+            self.tab = self.browser.first
         self.buttons = 0
         self.url = 'http://127.0.0.1:%d/%s' % (self.port, query)
         if wait_for_picture:
             self.open()
         else:
-            self.driver.get(self.url)
+            self.tab.get(self.url)
 
     def serve(self, directory, port=0):
         """Serves directory, on the port it had before when given one (the same site)."""
@@ -201,35 +202,36 @@ class Page:
             self.server = None
 
     def close(self):
+        """Ends the browser (the first tab's page only); the uncaught errors its log held."""
+        if not self.first:
+            return []
         try:
-            self.driver.quit()
+            errors = self.browser.uncaught_errors()
         finally:
-            self.stop_serving()
-            shutil.rmtree(self.temp, ignore_errors=True)
+            try:
+                self.browser.quit()
+            finally:
+                self.stop_serving()
+                shutil.rmtree(self.temp, ignore_errors=True)
+        return errors
 
     def js(self, code, *args):
-        return self.driver.execute_script(code, *args)
+        return self.tab.js(code, *args)
 
     def open(self, reload=False):
         if reload:
-            self.driver.refresh()
+            self.tab.reload()
         else:
-            self.driver.get(self.url)
+            self.tab.get(self.url)
         deadline = time.time() + 20
         while not self.js('return !!(window.Module && Module.navik && Module.navik.frames > 0)'):
             if time.time() > deadline:
                 raise AssertionError('the page never showed a picture')
             time.sleep(0.05)
 
-    # Input, as the browser's own: key and mouse events through DevTools.
+    # Input, as the browser's own: key and mouse events through its protocol.
     def key_event(self, key, code, vk, text, shift=False):
-        base = {'key': key, 'code': code, 'windowsVirtualKeyCode': vk, 'nativeVirtualKeyCode': vk,
-                'modifiers': 8 if shift else 0}
-        down = dict(base, type='keyDown' if text else 'rawKeyDown')
-        if text:
-            down['text'] = down['unmodifiedText'] = text
-        self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', down)
-        self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', dict(base, type='keyUp'))
+        self.tab.key(key, code, vk, text, shift)
 
     def type_char(self, c):
         if c.isalpha() and c.isascii():
@@ -260,26 +262,37 @@ class Page:
             return c
         return along(sx, r[0], r[2], 640), along(sy, r[1], r[3], 350)
 
-    def mouse_event(self, kind, sx, sy, button='none'):
+    def mouse_event(self, kind, sx, sy, button=None):
         x, y = self.client_point(sx, sy)
         self.pointer = (sx, sy)
-        event = {'type': kind, 'x': x, 'y': y, 'button': button, 'buttons': self.buttons}
-        if kind != 'mouseMoved':
-            event['clickCount'] = 1
-        self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', event)
+        self.tab.mouse(kind, x, y, button, self.buttons)
 
     pointer = (0, 0)
 
     def mouse(self, sx, sy):
-        self.mouse_event('mouseMoved', sx, sy)
+        self.mouse_event('move', sx, sy)
 
     def down(self, button):
         self.buttons |= BUTTONS[button]
-        self.mouse_event('mousePressed', *self.pointer, button=button)
+        self.mouse_event('down', *self.pointer, button=button)
 
     def up(self, button):
         self.buttons &= ~BUTTONS[button]
-        self.mouse_event('mouseReleased', *self.pointer, button=button)
+        self.mouse_event('up', *self.pointer, button=button)
+
+    def click_control(self, element_id):
+        """A left click in the middle of one of the page's controls, as a person makes it."""
+        x, y = self.js('var r = document.getElementById(arguments[0]).getBoundingClientRect();'
+                       'return [Math.floor(r.left + r.width / 2), Math.floor(r.top + r.height / 2)];',
+                       element_id)
+        self.tab.mouse('move', x, y, None, 0)
+        self.tab.mouse('down', x, y, 'left', 1)
+        self.tab.mouse('up', x, y, 'left', 0)
+
+    def choose(self, element_id, value):
+        """Chooses an entry of one of the page's lists."""
+        self.js('var s = document.getElementById(arguments[0]); s.value = arguments[1];'
+                's.dispatchEvent(new Event("change", {bubbles: true}));', element_id, value)
 
     def canvas_rgb(self):
         text = self.js('''
@@ -328,13 +341,13 @@ class Page:
         that build's files, and no other build's."""
         deadline = time.time() + 20
         while True:
-            state = self.driver.execute_async_script('''
-                var name = 'navik-' + arguments[0], done = arguments[1];
-                caches.keys().then(function (keys) {
+            state = self.js('''
+                var name = 'navik-' + arguments[0];
+                return caches.keys().then(function (keys) {
                   return caches.open(name).then(function (c) { return c.keys(); }).then(function (kept) {
-                    done([!!navigator.serviceWorker.controller, keys, kept.length]);
+                    return [!!navigator.serviceWorker.controller, keys, kept.length];
                   });
-                }).catch(function (e) { done([false, [], String(e)]); });''', version)
+                }).catch(function (e) { return [false, [], String(e)]; });''', version)
             controlled, caches, files = state
             if controlled and caches == ['navik-' + version] and files == len(OFFLINE_FILES):
                 return
@@ -400,19 +413,35 @@ def report_date(printer_text):
     return calendar.timegm(time.strptime(m.group(1).decode(), '%a %b %d %H:%M:%S %Y'))
 
 
+def only_in(*names):
+    """Marks a test that only some browsers can run (a protocol the other
+    lacks): it is not collected for the others, rather than skipped."""
+    def mark(test):
+        test.browsers = names
+        return test
+    return mark
+
+
 class PageTest(unittest.TestCase):
     def setUp(self):
         self.temp = tempfile.mkdtemp(prefix='navik-page-test-')
         self.pages = []
 
     def tearDown(self):
-        for page in self.pages:
-            page.close()
-        if not getattr(self, 'keep', False):
-            shutil.rmtree(self.temp, ignore_errors=True)
+        # Every test fails when the browser's log holds an uncaught error,
+        # whatever its own checks saw.
+        errors = []
+        try:
+            for page in self.pages:
+                errors += page.close()
+        finally:
+            if not getattr(self, 'keep', False):
+                shutil.rmtree(self.temp, ignore_errors=True)
+        if errors:
+            raise AssertionError('uncaught errors in the browser\'s log:\n  ' + '\n  '.join(errors))
 
-    def page(self, query=''):
-        page = Page(query)
+    def page(self, query='', beside=None):
+        page = Page(query, beside=beside)
         self.pages.append(page)
         return page
 
@@ -438,8 +467,8 @@ class PageTest(unittest.TestCase):
         page.wait_synced()
         self.assertEqual(page.folder_file('PRINTER.TXT'), printed)
         # Downloaded through the page's own control.
-        Select(page.driver.find_element(By.ID, 'files')).select_by_value('PRINTER.TXT')
-        page.driver.find_element(By.ID, 'download').click()
+        page.choose('files', 'PRINTER.TXT')
+        page.click_control('download')
         target = os.path.join(page.downloads, 'PRINTER.TXT')
         deadline = time.time() + 10
         while not os.path.exists(target) and time.time() < deadline:
@@ -447,10 +476,14 @@ class PageTest(unittest.TestCase):
         with open(target, 'rb') as f:
             self.assertEqual(f.read(), printed)
 
-    def test_f12_saves_the_screen_as_the_page_shows_it(self):
+    def test_f12_saves_the_screen_as_the_page_shows_it_and_navik_goes_on(self):
         # 4:3 by default, each screen row repeated by the window's rule, also
         # when NAVIK_ASPECT asks for square pixels (the page shows 4:3 only);
-        # with NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is.
+        # with NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is. Then
+        # navik answers keys as ever: the chooser shows what they typed.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        navik_script(game, shots, '+9500 type demo\n+1000 shot typed.png\n')
         for query, height in (('', 480), ('?NAVIK_ASPECT=1:1', 480), ('?NAVIK_SHOT_ASPECT=1:1', 350)):
             with self.subTest(query=query):
                 page = self.page(query)
@@ -472,6 +505,8 @@ class PageTest(unittest.TestCase):
                         break
                     time.sleep(0.05)
                 self.assertTrue(shown == shot, 'the shot is not the canvas scaled to 640 x %d' % height)
+                page.replay('type demo\n', None)
+                page.wait_for_picture(os.path.join(shots, 'typed.png'), os.path.join(self.temp, 'differing'))
 
     def test_after_one_visit_the_page_runs_offline_and_a_new_build_replaces_the_kept_one(self):
         # A site of its own, so that a test can take it down and put up another build.
@@ -511,11 +546,11 @@ class PageTest(unittest.TestCase):
         self.assertNotEqual(first, second)
         page.serve(site, page.port)
         page.open(reload=True)
-        self.assertEqual(page.driver.title, 'navik, another build')
+        self.assertEqual(page.js('return document.title'), 'navik, another build')
         page.wait_kept_offline(second)
         page.stop_serving()
         page.open(reload=True)
-        self.assertEqual(page.driver.title, 'navik, another build')
+        self.assertEqual(page.js('return document.title'), 'navik, another build')
         page.wait_for_picture(chooser, kept)
 
     def test_first_visit_holds_demogens_demo_game(self):
@@ -555,8 +590,7 @@ class PageTest(unittest.TestCase):
             shutil.copy(os.path.join(mine, n), game)
         navik_script(game, shots, '+9500 shot chooser.png\n')
         page = self.page()
-        picker = page.driver.find_element(By.ID, 'picker')
-        picker.send_keys('\n'.join(sorted(os.path.join(mine, n) for n in os.listdir(mine))))
+        page.tab.set_files('picker', sorted(os.path.join(mine, n) for n in os.listdir(mine)))
         deadline = time.time() + 10
         while any(page.folder_file(n) is None for n in os.listdir(mine)) and time.time() < deadline:
             time.sleep(0.1)
@@ -573,27 +607,49 @@ class PageTest(unittest.TestCase):
         all_there()
 
 
+def collect(only, browser):
+    names = []
+    for n in unittest.TestLoader().getTestCaseNames(PageTest):
+        if only and only not in n:
+            continue
+        if browser in getattr(getattr(PageTest, n), 'browsers', browsers.NAMES):
+            names.append(n)
+    return names
+
+
+def summary(result, ids):
+    """Passed and failed tests, each test counted once however many of its
+    cases, checks and clean-ups failed; a skipped test and one never run
+    count failed, and so does a failure outside any test."""
+    failed = {getattr(t, 'test_case', t).id() for t, _ in result.failures + result.errors + result.skipped}
+    failed.update(t.id() for t in result.unexpectedSuccesses)
+    passed = max(sum(1 for i in ids if i not in failed) - (len(ids) - result.testsRun), 0)
+    return passed, (len(ids) - passed + len(failed - set(ids))) if ids else 1
+
+
 def main():
-    global PAGE, BIN
+    global PAGE, BIN, BROWSER
     parser = argparse.ArgumentParser()
     parser.add_argument('--page', required=True)
     parser.add_argument('--bin', required=True)
+    parser.add_argument('--browser', choices=browsers.NAMES, default='chromium')
     parser.add_argument('--shuffle', action='store_true')
     parser.add_argument('-k', dest='only', default=None)
     args = parser.parse_args()
-    PAGE, BIN = os.path.abspath(args.page), os.path.abspath(args.bin)
-    names = [n for n in unittest.TestLoader().getTestCaseNames(PageTest)
-             if not args.only or args.only in n]
+    PAGE, BIN, BROWSER = os.path.abspath(args.page), os.path.abspath(args.bin), args.browser
+    names = collect(args.only, BROWSER)
+    if not names:
+        print('no page test matches %r in %s' % (args.only, BROWSER))
     if args.shuffle:
         seed = random.randrange(1 << 30)
         print('shuffled with seed', seed)
         random.Random(seed).shuffle(names)
-    suite = unittest.TestSuite(PageTest(n) for n in names)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    failed = len(result.failures) + len(result.errors)
-    if result.skipped or not result.testsRun:
-        failed += 1
-    print('page tests: %d passed, %d failed' % (result.testsRun - failed, failed))
+    print('in', BROWSER)
+    tests = [PageTest(n) for n in names]
+    ids = [t.id() for t in tests]
+    result = unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite(tests))
+    passed, failed = summary(result, ids)
+    print('page tests: %d passed, %d failed (%s)' % (passed, failed, BROWSER))
     return 1 if failed else 0
 
 

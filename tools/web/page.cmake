@@ -5,13 +5,13 @@
 set(NAVIK_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
 add_executable(navik-page tools/web/navik_page.cpp)
 navik_warnings(navik-page)
-target_link_libraries(navik-page PRIVATE navik_core builtin_programs demogen_core)
+target_link_libraries(navik-page PRIVATE navik_core pc_web builtin_programs demogen_core)
 set_target_properties(navik-page PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NAVIK_PAGE_DIR}
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/index.html;${CMAKE_SOURCE_DIR}/tools/web/page.js")
 target_link_options(navik-page PRIVATE
   -sMINIFY_HTML=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS']"
   --shell-file ${CMAKE_SOURCE_DIR}/tools/web/index.html
   --pre-js ${CMAKE_SOURCE_DIR}/tools/web/page.js)
 

@@ -115,8 +115,23 @@
     if (e.key === 'Dead' || (e.code === 'F12' && e.repeat)) return;
     var chars = Array.from(e.key);
     var typed = chars.length === 1 ? chars[0].codePointAt(0) : 0;
-    Module.ccall('navik_key', null, ['string', 'number', 'number'], [e.code, typed, modifiers(e)]);
+    callWithString(Module._navik_key, e.code, typed, modifiers(e));
   });
+  // Calls the program with a string on its stack and gives the stack back at
+  // once. (The runtime's ccall, called while the program waits, takes that
+  // wait for its own and never gives back the stack nor its hold on the
+  // runtime, so every key cost stack and navik's end went unseen.)
+  function callWithString(f, text, a, b) {
+    var top = stackSave();
+    try {
+      var size = lengthBytesUTF8(text) + 1;
+      var at = stackAlloc(size);
+      stringToUTF8(text, at, size);
+      f(at, a, b);
+    } finally {
+      stackRestore(top);
+    }
+  }
 
   // --- the mouse: the screen pixel under the pointer ---
   var buttons = 0;
@@ -269,7 +284,7 @@
       canvas.focus();
     });
   });
-  Module.onExit = function (status) {
+  navik.ended = function (status) {
     running = false;
     navik.status = status;
     sync();

@@ -1,9 +1,12 @@
-// Child programs as host processes, where the host has them (Linux). The
-// command interpreter finds and starts them here; a host without processes
-// finds none, so only the interpreter's built-in programs run there.
+// Child programs as host processes, a host service, where the host has them
+// (Linux). The command interpreter finds and starts them here; a host
+// without processes (host/none/) finds none, so only the interpreter's
+// built-in programs run there.
 #pragma once
 #include <string>
 #include <vector>
+
+#include "platform/command.h"
 
 namespace pc::host {
 
@@ -18,5 +21,10 @@ bool find_program(const std::string& word, std::string& path);
 // a program that could not be started.
 int run_child(const std::string& path, const std::vector<std::string>& words, int target,
               bool quiet, bool& spawn_failed);
+
+// The process id of the child run_child is waiting for, or 0.
+int child_pid();
+// What that child is doing with its input (see pc::dos_child_input).
+ChildInput child_input();
 
 }  // namespace pc::host

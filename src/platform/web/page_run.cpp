@@ -30,6 +30,10 @@ EM_JS(void, page_present, (const uint8_t* rgba, int w, int h, int pointer, int g
 EM_JS(void, page_tone, (unsigned hz), { Module.navik.tone(hz); });
 EM_JS(double, page_now, (), { return performance.now(); });
 EM_JS(void, page_files_changed, (), { Module.navik.filesChanged(); });
+// The program has ended. Said here rather than left to the runtime's exit,
+// which never comes once the program has waited (the runtime counts the
+// wait's suspension as work still running).
+EM_JS(void, page_ended, (int status), { Module.navik.ended(status); });
 // Gives the browser its turn until ms have passed, or, with wake, until input
 // comes first.
 EM_ASYNC_JS(void, page_wait, (int ms, int wake), {
@@ -103,6 +107,7 @@ public:
 
     void input() { input_seen_ = true; }
     void force() { force_ = true; }
+    void want_shot() { shot_wanted_ = true; }
 
 private:
     void wait_until(double deadline, bool wake_on_input) {
@@ -125,7 +130,21 @@ private:
     void give_turn(int ms, bool wake) {
         page_wait(ms, wake ? 1 : 0);
         last_yield_ = page_now();
+        take_wanted_shot();
         present_if_due();
+    }
+
+    // F12's screenshot, taken on the program's own turn: writing a file
+    // flushes it, and a flush in the browser's kept folder suspends the
+    // caller until IndexedDB has it, which a key handler cannot do while
+    // the program itself is suspended (a second suspension overwrote the
+    // program's saved stack, and the page died).
+    void take_wanted_shot() {
+        if (!shot_wanted_) return;
+        shot_wanted_ = false;
+        // 4:3 as the page shows the screen, never the program's folder view.
+        const std::string name = next_screenshot_name(dos_exists);
+        if (!name.empty() && screenshot_as_shown(name.c_str(), settings().shot_4_3)) page_files_changed();
     }
 
     bool dirty() const {
@@ -168,6 +187,7 @@ private:
     int shown_x_ = -1, shown_y_ = -1;
     bool force_ = true;
     bool input_seen_ = false;
+    bool shot_wanted_ = false;
     uint32_t owed_ms_ = 0;
     std::vector<uint8_t> rgb_, rgba_;
 };
@@ -185,6 +205,7 @@ int run_in_page(int (*entry)()) {
     const int status = run_program(entry);
     set_backend(nullptr);
     page = nullptr;
+    page_ended(status);
     return status;
 }
 
@@ -196,20 +217,15 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void navik_key(const char* code, uint32_t typed, unsigned mods) {
     if (!pc::web::page) return;
     if (std::string(code) == "F12") {
-        // The page's own key: a screenshot in the folder, never the program's,
-        // 4:3 as the page shows the screen.
-        const std::string name = pc::next_screenshot_name(pc::dos_exists);
-        if (!name.empty() && pc::screenshot_as_shown(name.c_str(), pc::settings().shot_4_3)) page_files_changed();
-        return;
-    }
-    if (uint16_t c = pc::web::page_key_code(code, typed, mods)) {
+        // The page's own key, never the program's: the shot is taken as the
+        // program's wait ends.
+        pc::web::page->want_shot();
+    } else if (uint16_t c = pc::web::page_key_code(code, typed, mods)) {
         pc::key_push(c);
         pc::web::page->input();
     }
-    if (pc::web::page) {
-        // Make the wait end: the page resolves its promise.
-        EM_ASM({ if (Module.navik.wake) Module.navik.wake(); });
-    }
+    // Make the wait end: the page resolves its promise.
+    EM_ASM({ if (Module.navik.wake) Module.navik.wake(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void navik_mouse(int x, int y, int buttons) {

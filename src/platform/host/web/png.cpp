@@ -1,11 +1,8 @@
-// The page's host services: no processes (gamsel and pairex are built into
-// the command interpreter there), and PNG files encoded by the browser.
+// PNG files in the page, encoded by the browser.
 #include <emscripten.h>
 
 #include <cstdlib>
 
-#include "platform/command.h"
-#include "platform/host/child.h"
 #include "platform/host/png.h"
 
 // Puts the RGB pixels on a canvas of the page's and has it encode them;
@@ -31,20 +28,7 @@ EM_JS(uint8_t*, page_encode_png, (const uint8_t* rgb, int w, int h, int* size), 
     return out;
 });
 
-namespace pc {
-
-int dos_child_pid() { return 0; }
-ChildInput dos_child_input() { return ChildInput::None; }
-bool dos_child_reads_input() { return false; }
-
-namespace host {
-
-bool find_program(const std::string&, std::string&) { return false; }
-
-int run_child(const std::string&, const std::vector<std::string>&, int, bool, bool& spawn_failed) {
-    spawn_failed = true;
-    return 1;
-}
+namespace pc::host {
 
 bool encode_png(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out) {
     int size = 0;
@@ -55,5 +39,4 @@ bool encode_png(const uint8_t* rgb, int width, int height, std::vector<uint8_t>&
     return size > 0;
 }
 
-}  // namespace host
-}  // namespace pc
+}  // namespace pc::host

@@ -32,7 +32,7 @@ namespace pc {
 namespace {
 
 pid_t running_child = 0;
-int child_input = -1;  // our end of the running child's stdin
+int child_stdin = -1;  // our end of the running child's stdin
 
 bool is_program(const std::string& path) {
     struct stat st;
@@ -135,7 +135,7 @@ struct ChildGuard {
             }
         }
         running_child = 0;
-        child_input = -1;
+        child_stdin = -1;
         if (pipe_saved) ::sigaction(SIGPIPE, &old_pipe, nullptr);
     }
 };
@@ -152,13 +152,15 @@ void write_all(int fd, const std::string& s) {
 
 }  // namespace
 
-int dos_child_pid() { return static_cast<int>(running_child); }
+namespace host {
 
-ChildInput dos_child_input() {
+int child_pid() { return static_cast<int>(running_child); }
+
+ChildInput child_input() {
     if (running_child <= 0) return ChildInput::None;
     // A line we sent that it has not read yet: it is not waiting for us.
     int unread = 0;
-    if (child_input >= 0 && ::ioctl(child_input, FIONREAD, &unread) == 0 && unread > 0)
+    if (child_stdin >= 0 && ::ioctl(child_stdin, FIONREAD, &unread) == 0 && unread > 0)
         return ChildInput::Busy;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(running_child));
@@ -187,12 +189,6 @@ ChildInput dos_child_input() {
     return ChildInput::Unknown;
 }
 
-bool dos_child_reads_input() {
-    const ChildInput state = dos_child_input();
-    return state == ChildInput::Reading || state == ChildInput::Unknown;
-}
-
-namespace host {
 
 bool find_program(const std::string& word, std::string& out) { return find_program_named(word, out); }
 
@@ -250,7 +246,7 @@ int run_child(const std::string& program, const std::vector<std::string>& words,
     if (quiet) close_fd(g.fds[0]);
     g.pid = pid;
     running_child = pid;
-    child_input = g.fds[0];
+    child_stdin = g.fds[0];
 
     // A child that ends before reading its input must not kill us.
     struct sigaction ign {};

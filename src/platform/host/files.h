@@ -1,0 +1,72 @@
+// Files on the host, a host service: what the DOS file layer (dosfile.cpp)
+// asks of the real disk. Names are host names in the current folder or host
+// paths; the DOS rules (case, no paths, read passes) stay in the file layer.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::host {
+
+// An open file: a descriptor on POSIX, a handle on Windows.
+using FileHandle = intptr_t;
+constexpr FileHandle kNoFile = -1;
+
+// What tells the file a handle reads from another one that took its name:
+// the disk and the file's number there, and when it last changed.
+struct FileStamp {
+    uint64_t volume = 0, index = 0;
+    int64_t changed_s = 0, changed_ns = 0;
+};
+
+enum class OpenMode { Read, ReadWrite, Truncate, Append };
+
+// Whether anything (file, folder, link) has the name, links not followed.
+bool name_taken(const std::string& path);
+// Whether the name is a folder (links not followed).
+bool is_folder(const std::string& path);
+// The first name (in byte order) in the current folder that equals name
+// ignoring ASCII case.
+bool find_any_case(const char* name, std::string& out);
+
+// Opens path only when it is a plain file (with no_link, not through a
+// link either); a folder, device or pipe fails as a missing file would.
+// Truncate and Append make a missing file. stamp gets the file's stamp.
+FileHandle open_plain(const std::string& path, OpenMode mode, bool no_link, FileStamp& stamp);
+int close_file(FileHandle f);  // 0 on success
+
+// Up to size bytes at offset; fewer where the file ends.
+size_t read_at(FileHandle f, uint8_t* buf, size_t size, uint64_t offset);
+// Writes at offset; the bytes written.
+size_t write_at(FileHandle f, const uint8_t* data, size_t size, uint64_t offset);
+// Writes at the end, wherever that is then; end gets the new end.
+size_t append(FileHandle f, const uint8_t* data, size_t size, uint64_t& end);
+bool file_size(FileHandle f, uint64_t& size);
+
+// True, with its size, when the open file still has a name and has not
+// changed since stamp: a rename or removal changes it, so only then need a
+// reader look at the name again.
+bool unchanged_since(FileHandle f, const FileStamp& stamp, uint64_t& size);
+// True, with its size and stamp brought up to date, when path (a link
+// followed unless no_link) is the file f has open.
+bool still_named(FileHandle f, const std::string& path, bool no_link, FileStamp& stamp, uint64_t& size);
+
+// The names in the current folder that begin with prefix, ASCII case ignored.
+std::vector<std::string> names_beginning(const std::string& prefix);
+// This process's id, and whether a process of that id runs (true where the
+// host cannot tell).
+unsigned long process_id();
+bool process_runs(unsigned long pid);
+// Gives to the permission bits that from has, where the host has such bits.
+void copy_permissions(const std::string& from, const std::string& to);
+
+// Removes a file; 0 on success.
+int remove_file(const std::string& path);
+// Renames from to to, replacing what to names; 0 on success, else -1 with
+// errno set.
+int rename_file(const std::string& from, const std::string& to);
+// Makes a finished rename in folder ("" or ending in '/') last.
+void flush_folder(const std::string& folder);
+
+}  // namespace pc::host

@@ -1,0 +1,16 @@
+// Waiting on descriptors where the host has none to wait on (no child
+// programs, a window that is not a descriptor): nothing becomes readable,
+// so the wait is the time alone.
+#include "platform/host/wait.h"
+
+#include <chrono>
+#include <thread>
+
+namespace pc::host {
+
+int wait_readable(int, int, int timeout_ms) {
+    if (timeout_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
+    return 0;
+}
+
+}  // namespace pc::host
