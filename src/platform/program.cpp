@@ -21,6 +21,7 @@ namespace {
 // A printer FIFO whose reader went away, or a child that ended before
 // reading its input, is a failed write for the whole run, never the end of
 // the program.
+#ifdef SIGPIPE
 struct PipeSignalIgnored {
     struct sigaction old {};
     bool saved = false;
@@ -34,6 +35,12 @@ struct PipeSignalIgnored {
         if (saved) ::sigaction(SIGPIPE, &old, nullptr);
     }
 };
+#else
+// No such signal: a write to a closed pipe fails.
+struct PipeSignalIgnored {
+    PipeSignalIgnored() {}
+};
+#endif
 
 }  // namespace
 
