@@ -10,6 +10,7 @@
 #include "data/startup.h"
 #include "map/model.h"
 #include "platform/dosfile.h"
+#include "platform/fileset.h"
 
 namespace navik {
 
@@ -209,6 +210,9 @@ bool roll_forward(const Journal& J) {
 }  // namespace
 
 bool finish_delete() {
+    // A replace of the game's files cut short is completed first (the maps
+    // do not depend on it, so its failure is said by navik-query, not here).
+    pc::dos_finish_set(game::set_journal_name(Game));
     char name[kMapFileName];
     journal_name(name, sizeof name);
     if (!pc::dos_exists(name)) return true;
