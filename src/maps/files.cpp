@@ -94,15 +94,6 @@ bool append_index(const char* Des) {
     return pc::dos_write_whole(name, bytes.data(), bytes.size());
 }
 
-bool write_index(const Slots& Des, int n) {
-    char name[kMapFileName];
-    index_name(name, sizeof name);
-    // Each slot as it was read, padding included.
-    Bytes bytes;
-    for (int i = 0; i < n && i < kMaxMaps; ++i) bytes.insert(bytes.end(), Des[i], Des[i] + kDesBytes);
-    return pc::dos_write_whole(name, bytes.data(), bytes.size());
-}
-
 MapsLock::MapsLock() : state_(pc::dos_lock_folder(1500)) {}
 
 MapsLock::~MapsLock() {
