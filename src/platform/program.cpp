@@ -65,6 +65,7 @@ int run_program(int (*entry)()) {
 void reset_machine() {
     dos_fcloseall();
     dos_unlock_folder();
+    dos_set_lock_fault(0);  // a test's lock fault never outlives the test
     key_reset();
     mouse_hw_reset();
     video_reset();

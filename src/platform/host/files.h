@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::host {
 
@@ -60,6 +61,15 @@ bool unchanged_since(FileHandle f, const FileStamp& stamp, uint64_t& size);
 // True, with its size and stamp brought up to date, when path (a link
 // followed unless no_link) is the file f has open.
 bool still_named(FileHandle f, const std::string& path, bool no_link, FileStamp& stamp, uint64_t& size);
+
+// The names in the current folder that begin with prefix, ASCII case ignored.
+std::vector<std::string> names_beginning(const std::string& prefix);
+// This process's id, and whether a process of that id runs (true where the
+// host cannot tell).
+unsigned long process_id();
+bool process_runs(unsigned long pid);
+// Gives to the permission bits that from has, where the host has such bits.
+void copy_permissions(const std::string& from, const std::string& to);
 
 // Removes a file; 0 on success.
 int remove_file(const std::string& path);

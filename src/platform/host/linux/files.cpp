@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,27 @@ bool name_taken(const std::string& path) {
 bool is_folder(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> names_beginning(const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(".");
+    if (!d) return names;
+    while (dirent* e = ::readdir(d))
+        if (strncasecmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
+    ::closedir(d);
+    return names;
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+bool process_runs(unsigned long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+void copy_permissions(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(to.c_str(), st.st_mode & 07777);
 }
 
 bool find_any_case(const char* name, std::string& out) {
