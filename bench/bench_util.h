@@ -95,6 +95,21 @@ private:
     std::vector<Lit> lit_;
 };
 
+// The surface as it stands, kept whole: a copy of it into video memory, and
+// the whole picture marked changed, is the least any redraw of the whole
+// screen does.
+class DensePicture {
+public:
+    DensePicture() { std::memcpy(px_.data(), pc::video().pixels, px_.size()); }
+    void draw() const {
+        std::memcpy(pc::video_mut().pixels, px_.data(), px_.size());
+        pc::video_touch();
+    }
+
+private:
+    std::vector<uint8_t> px_ = std::vector<uint8_t>(size_t(pc::kScreenW) * pc::kScreenH);
+};
+
 // Runs draw with the log on and returns what it drew.
 template <class F>
 std::vector<pc::DrawCall> record(F draw) {

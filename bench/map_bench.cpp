@@ -1,6 +1,7 @@
 // Speed of the full redraw of a crowded map and of the expansion of a
-// sector, each beside two floors: the same recorded drawing calls replayed
-// with no bookkeeping, and the finished picture's pixels written straight.
+// sector, each beside its floors: the same recorded drawing calls replayed
+// with no bookkeeping, the finished picture's pixels written straight, and
+// (for the redraw) the finished picture copied whole.
 // Each checks once that it drew what its floors draw.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -110,6 +111,23 @@ void BM_RefreshFullGridPixelsFloor(benchmark::State& state) {
     if (bench::surface_hash() != want) state.SkipWithError("the stored picture is another");
 }
 BENCHMARK(BM_RefreshFullGridPixelsFloor)->Unit(benchmark::kMicrosecond);
+
+// The least any redraw can do: its finished picture copied into video memory
+// whole, and the picture marked changed for the window.
+void BM_RefreshFullGridDenseFloor(benchmark::State& state) {
+    setup();
+    fill_grid();
+    navik::refresh();
+    const uint64_t want = bench::surface_hash();
+    if (bench::lit_pixels() < 20000) return state.SkipWithError("the redraw drew almost nothing");
+    const bench::DensePicture picture;
+    for (auto _ : state) {
+        picture.draw();
+        benchmark::ClobberMemory();
+    }
+    if (bench::surface_hash() != want) state.SkipWithError("the copied picture is another");
+}
+BENCHMARK(BM_RefreshFullGridDenseFloor)->Unit(benchmark::kMicrosecond);
 
 // A new map around sector 300: six targets placed, loaded and drawn.
 void start_300() { navik::start_layout(300); }

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/sdl/frame.h"
 #include "platform/video.h"
@@ -63,12 +62,31 @@ void BM_PresentFullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFullFrame)->Unit(benchmark::kMicrosecond);
 
+// The floor's two buffers, on 4 KiB boundaries and made once: a copy between
+// addresses a few bytes apart modulo 4 KiB stalls on the processor's check of
+// loads against earlier stores, and would measure that stall, not the copy.
+struct FloorBuffers {
+    uint8_t* from = static_cast<uint8_t*>(std::aligned_alloc(4096, frame_bytes(kWinH)));
+    uint8_t* to = static_cast<uint8_t*>(std::aligned_alloc(4096, frame_bytes(kWinH)));
+    FloorBuffers() {
+        if (!from || !to) std::abort();
+        std::memset(from, 7, frame_bytes(kWinH));
+        std::memset(to, 0, frame_bytes(kWinH));
+    }
+    ~FloorBuffers() {
+        std::free(from);
+        std::free(to);
+    }
+};
+
 void copy_floor(benchmark::State& state, int rows, bool draw_cross) {
-    std::vector<uint8_t> from(frame_bytes(kWinH), 7), to(frame_bytes(kWinH));
+    static const FloorBuffers buffers;
+    const uint8_t* from = buffers.from;
+    uint8_t* to = buffers.to;
     int n = 0;
     for (auto _ : state) {
         if (draw_cross) cross(++n);
-        std::memcpy(to.data(), from.data(), frame_bytes(rows));
+        std::memcpy(to, from, frame_bytes(rows));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame_bytes(rows)));

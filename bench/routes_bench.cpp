@@ -1,11 +1,20 @@
 // Speed of the shortest route over a game of 1000 known sectors, beside its
 // floor: a plain breadth-first search from the start over the same warps,
-// which finds the distance but no route and no order among equals.
+// which finds the distance but no route and no order among equals. And
+// navik-query's route and near from the stress game's files, beside a plain
+// search that reads the same two files whole and walks their warps.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
 #include <vector>
 
+#include "bench_util.h"
+#include "demogen/universe.h"
+#include "platform/dosfile.h"
 #include "routes/graph.h"
 
 namespace {
@@ -77,5 +86,116 @@ void BM_ShortestRouteFloor(benchmark::State& state) {
     if (d < 3) state.SkipWithError("the floor found no far sector");
 }
 BENCHMARK(BM_ShortestRouteFloor)->Unit(benchmark::kMicrosecond);
+
+// The stress game's files in a folder of the benchmark's own.
+struct StressGame {
+    bench::BenchDir dir;
+    StressGame() {
+        demogen::Options o;
+        o.name = "full";
+        o.full = true;
+        if (!demogen::write_game(demogen::generate(o), o.name)) std::abort();
+    }
+};
+
+std::vector<uint8_t> whole_file(const char* name) {
+    std::vector<uint8_t> b;
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return b;
+    uint8_t chunk[1 << 16];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) b.insert(b.end(), chunk, chunk + n);
+    ::close(fd);
+    return b;
+}
+
+// The floor of a question over the files: both read whole, each sector's six
+// warps taken from its record, one breadth-first search from the start; the
+// number of sectors reached and the warps to the far one.
+int plain_search_from_files(int from, int to) {
+    const std::vector<uint8_t> sec = whole_file("full.sec");
+    const std::vector<uint8_t> prt = whole_file("full.prt");
+    benchmark::DoNotOptimize(prt.data());
+    int16_t warps[routes::kSectors][6] = {};
+    for (int s = 1; s < routes::kSectors && size_t(s + 1) * game::kSecBytes <= sec.size(); ++s)
+        for (int w = 0; w < 6; ++w) {
+            const uint8_t* p = &sec[size_t(s) * game::kSecBytes + 37 + 2 * size_t(w)];
+            warps[s][w] = int16_t(p[0] | p[1] << 8);
+        }
+    std::array<int, routes::kSectors> dist;
+    dist.fill(-1);
+    std::array<int16_t, routes::kSectors> queue;
+    int head = 0, tail = 0;
+    dist[size_t(from)] = 0;
+    queue[size_t(tail++)] = int16_t(from);
+    while (head < tail) {
+        const int s = queue[size_t(head++)];
+        for (int16_t t : warps[s])
+            if (game::valid_sector(t) && dist[size_t(t)] < 0) {
+                dist[size_t(t)] = dist[size_t(s)] + 1;
+                queue[size_t(tail++)] = t;
+            }
+    }
+    return dist[size_t(to)];
+}
+
+// The graph as navik-query reads it: the two files opened by their DOS names.
+routes::Graph query_graph() {
+    pc::DosFile* sec = pc::dos_fopen("full.sec", "rb");
+    pc::DosFile* prt = pc::dos_fopen("full.prt", "rb");
+    routes::Graph g = routes::read_graph(sec, prt);
+    pc::dos_fclose(sec);
+    pc::dos_fclose(prt);
+    return g;
+}
+
+// The sector farthest from sector 1 in the stress game.
+int far_in_stress_game() {
+    const auto d = routes::distances_from(query_graph(), 1);
+    int far = 1;
+    for (int s = 1; s < routes::kSectors; ++s)
+        if (d[size_t(s)] > d[size_t(far)]) far = s;
+    return far;
+}
+
+void BM_QueryRoute(benchmark::State& state) {
+    const StressGame game;
+    const int to = far_in_stress_game();
+    std::vector<int> route;
+    for (auto _ : state) {
+        route = routes::shortest_route(query_graph(), 1, to);
+        benchmark::DoNotOptimize(route.data());
+    }
+    if (route.size() < 3 || int(route.size()) - 1 != plain_search_from_files(1, to))
+        state.SkipWithError("the route is not as long as the floor's distance");
+}
+BENCHMARK(BM_QueryRoute)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryRouteFloor(benchmark::State& state) {
+    const StressGame game;
+    const int to = far_in_stress_game();
+    for (auto _ : state) benchmark::DoNotOptimize(plain_search_from_files(1, to));
+}
+BENCHMARK(BM_QueryRouteFloor)->Unit(benchmark::kMicrosecond);
+
+// The five nearest class 0 ports (navik-query near 1 --class 0): every
+// sector's distance, as the floor finds them.
+void BM_QueryNear(benchmark::State& state) {
+    const StressGame game;
+    std::vector<routes::Find> finds;
+    for (auto _ : state) {
+        finds = routes::nearest(query_graph(), 1, {routes::Want::Class, 0}, 5);
+        benchmark::DoNotOptimize(finds.data());
+    }
+    if (finds.empty() || finds[0].warps != plain_search_from_files(1, finds[0].sector))
+        state.SkipWithError("the nearest port is not where the floor finds it");
+}
+BENCHMARK(BM_QueryNear)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryNearFloor(benchmark::State& state) {
+    const StressGame game;
+    const int to = far_in_stress_game();
+    for (auto _ : state) benchmark::DoNotOptimize(plain_search_from_files(1, to));
+}
+BENCHMARK(BM_QueryNearFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

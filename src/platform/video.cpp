@@ -19,9 +19,15 @@ VideoState g_video;
 RowSpan g_changed;
 std::vector<DrawCall>* g_log = nullptr;
 
+[[gnu::noinline]] void log_push(DrawCall::Kind kind, int color, int x1, int y1, int x2, int y2,
+                                const char* text) {
+    g_log->push_back(DrawCall{kind, color, x1, y1, x2, y2, text});
+}
+
+// Only a test or benchmark records: the drawing calls pay one test otherwise.
 inline void log_call(DrawCall::Kind kind, int color, int x1, int y1, int x2 = 0, int y2 = 0,
                      const char* text = "") {
-    if (g_log) g_log->push_back(DrawCall{kind, color, x1, y1, x2, y2, text});
+    if (g_log) [[unlikely]] log_push(kind, color, x1, y1, x2, y2, text);
 }
 
 inline void plot(int x, int y, uint8_t c) {
@@ -74,6 +80,22 @@ constexpr auto kRowMask = [] {
             if (b & (0x80 >> i)) t.m[b] |= uint64_t{0xFF} << (8 * i);
     return t;
 }();
+
+// Each character's eight row masks, made once from the font at the first text.
+struct GlyphMasks {
+    uint64_t row[256][8];
+    GlyphMasks() {
+        for (int ch = 0; ch < 256; ++ch) {
+            const uint8_t* g = glyph8x8(uint8_t(ch));
+            for (int r = 0; r < 8; ++r) row[ch][r] = kRowMask.m[g[r]];
+        }
+    }
+};
+
+const GlyphMasks& glyph_masks() {
+    static const GlyphMasks masks;
+    return masks;
+}
 
 }  // namespace
 
@@ -285,7 +307,11 @@ void line(int x1, int y1, int x2, int y2) {
     // One clip test for the whole line: its box, widened by the extra pixels.
     const bool inside = std::min(x1, x2) - m >= 0 && std::max(x1, x2) + m < kScreenW &&
                         std::min(y1, y2) - m >= 0 && std::max(y1, y2) + m < kScreenH;
-    if (inside && wide) walk_line<false, true>(x1, y1, x2, y2, c);
+    if (inside && y1 == y2) {
+        // A level line is a span of each of its rows.
+        const int left = std::min(x1, x2), n = std::abs(x2 - x1) + 1;
+        for (int y = y1 - m; y <= y1 + m; ++y) std::memset(&g_video.pixels[y][left], c, size_t(n));
+    } else if (inside && wide) walk_line<false, true>(x1, y1, x2, y2, c);
     else if (inside) walk_line<false, false>(x1, y1, x2, y2, c);
     else if (wide) walk_line<true, true>(x1, y1, x2, y2, c);
     else walk_line<true, false>(x1, y1, x2, y2, c);
@@ -334,8 +360,9 @@ void outtextxy(int x, int y, const char* text) {
             // Wholly on the screen: write the set bits straight into the rows.
             if (size == 1) {
                 const uint64_t ink = 0x0101010101010101ull * c;
+                const uint64_t* masks = glyph_masks().row[uint8_t(*p)];
                 for (int row = 0; row < 8; ++row) {
-                    const uint64_t m = kRowMask.m[g[row]];
+                    const uint64_t m = masks[row];
                     if (m == 0) continue;
                     uint8_t* dst = &g_video.pixels[y + row][x];
                     uint64_t d;

@@ -59,6 +59,9 @@ Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>&
     auto record = [&](int s) -> const game::sec* {
         return game::valid_sector(s) && size_t(s) < records.size() ? &records[size_t(s)] : nullptr;
     };
+    // Each sector's distinct targets first, then the two blocks of lists.
+    std::array<std::array<int16_t, game::kWarpsPerSector>, kSectors> out{};
+    std::array<int32_t, kSectors> out_count{}, in_count{};
     for (int s = 1; s < kSectors; ++s) {
         const game::sec* r = record(s);
         if (!r) continue;
@@ -67,33 +70,71 @@ Graph build_graph(const std::vector<game::sec>& records, const std::vector<int>&
         g.planet[size_t(s)] = r->Planets[0] != 0;  // the map's P mark
         g.known[size_t(s)] = r->Warp_to[0] != 0;
         if (!g.known[size_t(s)]) continue;
+        auto& mine = out[size_t(s)];
+        int32_t& n = out_count[size_t(s)];
         for (int w = 0; w < game::kWarpsPerSector && r->Warp_to[w] != 0; ++w) {
             const int16_t t = r->Warp_to[w];
             if (!game::valid_sector(t) || t == s) continue;
-            auto& out = g.out[size_t(s)];
-            if (std::find(out.begin(), out.end(), t) != out.end()) continue;
-            out.push_back(t);
-            g.in[size_t(t)].push_back(int16_t(s));
-        }
-        if (g.port_class[size_t(s)] != kNoClass) {
-            g.golden[size_t(s)] =
-                game::golden_partner(r->Warp_to, g.port_class[size_t(s)], [&](int W, int& Other) {
-                    const game::sec* t = record(W);
-                    return t && class_of_port(port_classes, t->Ports[0], Other);
-                }) != 0;
+            if (std::find(mine.begin(), mine.begin() + n, t) != mine.begin() + n) continue;
+            mine[size_t(n++)] = t;
+            ++in_count[size_t(t)];
         }
     }
+    // The golden marks from the classes just found: a target without a
+    // record or a port has kNoClass, which pairs with no class.
+    for (int s = 1; s < kSectors; ++s) {
+        const game::sec* r = record(s);
+        if (!r || !g.known[size_t(s)] || g.port_class[size_t(s)] == kNoClass) continue;
+        g.golden[size_t(s)] = game::golden_partner(r->Warp_to, g.port_class[size_t(s)], [&](int W, int& Other) {
+            if (!game::valid_sector(W)) return false;
+            Other = g.port_class[size_t(W)];
+            return Other != kNoClass;
+        }) != 0;
+    }
+    g.out.make_room(out_count);
+    for (size_t s = 1; s < size_t(kSectors); ++s) std::copy_n(out[s].begin(), out_count[s], g.out.room(s));
+    // Into each sector, by the number of the sector warping in.
+    g.in.make_room(in_count);
+    std::array<int32_t, kSectors> filled{};
+    for (size_t s = 1; s < size_t(kSectors); ++s)
+        for (int32_t k = 0; k < out_count[s]; ++k) {
+            const size_t t = size_t(out[s][size_t(k)]);
+            g.in.room(t)[filled[t]++] = int16_t(s);
+        }
     return g;
 }
 
+namespace {
+
+// Up to limit bytes of the file from its start, in one read, so that every
+// record taken from them is of one version of the file.
+std::vector<uint8_t> read_front(pc::DosFile* f, size_t limit) {
+    std::vector<uint8_t> b;
+    if (!f || pc::dos_fseek(f, 0, 2) != 0) return b;
+    b.resize(std::min(limit, size_t(pc::dos_ftell(f))));
+    const size_t n = pc::dos_fseek(f, 0, 0) == 0 ? pc::dos_fread(b.data(), 1, b.size(), f) : 0;
+    b.resize(n);
+    return b;
+}
+
+}  // namespace
+
 Graph read_graph(pc::DosFile* sectors, pc::DosFile* ports) {
+    // Each file read once; a record not wholly in it reads as all zero.
+    const std::vector<uint8_t> sec = read_front(sectors, size_t(kSectors) * game::kSecBytes);
     std::vector<game::sec> records(kSectors);
-    for (int s = 1; s < kSectors; ++s) game::read_sec(sectors, s, records[size_t(s)]);
+    for (int s = 1; s < kSectors; ++s)
+        if (size_t(game::sector_offset(s)) + game::kSecBytes <= sec.size())
+            game::decode_sec(&sec[size_t(game::sector_offset(s))], records[size_t(s)]);
     // Every whole record the port file holds, whatever its count says, as
     // the map reads them.
+    const std::vector<uint8_t> prt = read_front(ports, size_t(game::port_offset(32768)));
     std::vector<int> classes;
-    for (game::port p; classes.size() <= 32767 && game::read_port(ports, int(classes.size()), p);)
+    for (int k = 0; k <= 32767 && size_t(game::port_offset(k)) + game::kPortBytes <= prt.size(); ++k) {
+        game::port p;
+        game::decode_port(&prt[size_t(game::port_offset(k))], p);
         classes.push_back(p.Class);
+    }
     return build_graph(records, classes);
 }
 
@@ -148,12 +189,12 @@ RouteAround route_around(const Graph& g, int from, int to, const Avoid& avoid) {
     return r;
 }
 
-std::string route_note(const RouteAround& r) {
+std::string route_note(const RouteAround& r, const char* avoided_noun, const char* through_noun) {
     const int warps = r.route.empty() ? 0 : int(r.route.size()) - 1;
     std::string s = warps_text(warps);
-    auto sectors = [](int n) { return std::to_string(n) + (n == 1 ? " marked sector" : " marked sectors"); };
-    if (r.avoided > 0) s += ", avoiding " + sectors(r.avoided);
-    if (r.through > 0) s += ", only through " + sectors(r.through);
+    auto count = [](int n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); };
+    if (r.avoided > 0) s += ", avoiding " + count(r.avoided, avoided_noun);
+    if (r.through > 0) s += ", only through " + count(r.through, through_noun);
     return s;
 }
 

@@ -15,12 +15,40 @@ namespace routes {
 constexpr int kSectors = game::kMaxSector + 1;  // indexed by sector number, 1 to 1000
 constexpr int kNoClass = -1;                     // a sector without a port the files hold
 
+// Sector numbers for each sector, kept in one block: [s] gives those of s.
+class Adjacency {
+public:
+    struct List {
+        const int16_t* first;
+        const int16_t* last;
+        const int16_t* begin() const { return first; }
+        const int16_t* end() const { return last; }
+        size_t size() const { return size_t(last - first); }
+        bool empty() const { return first == last; }
+        int16_t operator[](size_t i) const { return first[i]; }
+    };
+    List operator[](size_t s) const {
+        return {all_.data() + start_[s], all_.data() + start_[s + 1]};
+    }
+    // For the builder: room for sizes[s] numbers for each s, then s's room.
+    void make_room(const std::array<int32_t, kSectors>& sizes) {
+        start_[0] = 0;
+        for (size_t s = 0; s < size_t(kSectors); ++s) start_[s + 1] = start_[s] + sizes[s];
+        all_.assign(size_t(start_[kSectors]), 0);
+    }
+    int16_t* room(size_t s) { return all_.data() + start_[s]; }
+
+private:
+    std::vector<int16_t> all_;
+    std::array<int32_t, kSectors + 1> start_{};
+};
+
 struct Graph {
     std::array<bool, kSectors> known{};
     // Each known sector's distinct warp targets, in the order recorded.
-    std::array<std::vector<int16_t>, kSectors> out;
+    Adjacency out;
     // The known sectors warping into each sector, by number.
-    std::array<std::vector<int16_t>, kSectors> in;
+    Adjacency in;
     std::array<int16_t, kSectors> port_class{};  // kNoClass when none
     std::array<bool, kSectors> planet{};
     // The port forms a golden pair with one a warp away: the map's magenta digit.
@@ -55,8 +83,9 @@ struct RouteAround {
 };
 RouteAround route_around(const Graph& g, int from, int to, const Avoid& avoid);
 // "7 warps", "7 warps, avoiding 2 marked sectors", "3 warps, only through 1
-// marked sector".
-std::string route_note(const RouteAround& r);
+// marked sector", with the nouns given for the two.
+std::string route_note(const RouteAround& r, const char* avoided_noun = "marked sector",
+                       const char* through_noun = "marked sector");
 
 enum class Want { Class, Unexplored, Planet, Golden };
 struct Target {

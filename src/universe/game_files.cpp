@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
 
@@ -86,6 +87,29 @@ bool read_game_files(const std::string& name, GameFiles& out, std::string& why, 
         if (i < 4) *required[i] = std::move(*b);
         else *optional[i - 4] = std::move(b);
     }
+    long size = 0;
+    out.mrk = read_whole(name + game::kMarksExt, size_t(game::kMarkBytes) * (game::kMaxSector + 1) * 4, size);
+    return true;
+}
+
+namespace {
+
+std::string index_name(const std::string& game) { return game + ".Map"; }
+std::string layout_name(const std::string& game, size_t k) { return game + ".m" + std::to_string(k); }
+
+}  // namespace
+
+bool read_saved_maps(GameFiles& g) {
+    long size = 0;
+    const std::optional<Bytes> index = read_whole(index_name(g.name), kSavedMapsMax * kDescriptionBytes, size);
+    if (!index) return false;
+    GameFiles::SavedMaps maps;
+    for (size_t k = 0; k < size_t(kSavedMapsMax) && (k + 1) * kDescriptionBytes <= index->size(); ++k) {
+        const auto at = index->begin() + std::ptrdiff_t(k * kDescriptionBytes);
+        maps.descriptions.emplace_back(at, at + std::ptrdiff_t(kDescriptionBytes));
+        maps.layouts.push_back(read_whole(layout_name(g.name, k), kLayoutBytes, size).value_or(Bytes{}));
+    }
+    g.maps = std::move(maps);
     return true;
 }
 
@@ -107,10 +131,10 @@ std::string names_game_file(const std::string& path) {
     const size_t dot = base.rfind('.');
     if (dot == std::string::npos || dot == 0) return "";
     const std::string stem = base.substr(0, dot), ext = base.substr(dot);
-    // The files of a game: its data, its saved maps and their index, and the
-    // journals of a deletion or a replace cut short.
+    // The files of a game: its data, its saved maps and their index, the
+    // journals of a deletion or a replace cut short, and the player's marks.
     static const char* const kTheirs[] = {".map", ".mjn", ".gjn", ".m0", ".m1", ".m2", ".m3", ".m4",
-                                          ".m5",  ".m6",  ".m7",  ".m8", ".m9"};
+                                          ".m5",  ".m6",  ".m7",  ".m8", ".m9", ".mrk"};
     bool theirs = std::any_of(std::begin(kGameExts), std::end(kGameExts),
                               [&ext](const char* e) { return strcasecmp(e, ext.c_str()) == 0; }) ||
                   std::any_of(std::begin(kTheirs), std::end(kTheirs),
@@ -127,6 +151,39 @@ std::string existing_game_file(const std::string& name) {
         if (pc::dos_exists((name + ext).c_str())) return name + ext;
     return "";
 }
+
+namespace {
+
+bool write_file(const std::string& file, const Bytes& b, std::string& why) {
+    if (pc::dos_write_whole(file.c_str(), b.data(), b.size())) return true;
+    why = file + ": cannot write it";
+    return false;
+}
+
+bool remove_file(const std::string& file, std::string& why) {
+    if (!pc::dos_exists(file.c_str()) || pc::dos_remove(file.c_str()) == 0) return true;
+    why = file + ": cannot remove the old one";
+    return false;
+}
+
+// The marks and the saved maps, after the game's own files.
+bool write_own_files(const GameFiles& g, bool replace, std::string& why) {
+    const std::string marks = g.name + game::kMarksExt;
+    if (g.mrk ? !write_file(marks, *g.mrk, why) : replace && !remove_file(marks, why)) return false;
+    if (!g.maps) return true;
+    const std::string index = index_name(g.name);
+    if (!remove_file(index, why)) return false;
+    Bytes all;
+    for (size_t k = 0; k < g.maps->layouts.size() && k < size_t(kSavedMapsMax); ++k) {
+        if (!write_file(layout_name(g.name, k), g.maps->layouts[k], why)) return false;
+        all.insert(all.end(), g.maps->descriptions[k].begin(), g.maps->descriptions[k].end());
+    }
+    for (size_t k = g.maps->layouts.size(); k < size_t(kSavedMapsMax); ++k)
+        if (!remove_file(layout_name(g.name, k), why)) return false;
+    return all.empty() || write_file(index, all, why);
+}
+
+}  // namespace
 
 bool write_game_files(const GameFiles& g, bool replace, std::string& why) {
     struct Part {
@@ -155,7 +212,7 @@ bool write_game_files(const GameFiles& g, bool replace, std::string& why) {
             return false;
         }
     }
-    return true;
+    return write_own_files(g, replace, why);
 }
 
 }  // namespace universe

@@ -92,6 +92,7 @@ struct Graph {
 }  // namespace
 
 Marks read_marks(pc::DosFile* sectors, pc::DosFile* ports) {
+    const pc::dos_read_pass once;
     Marks m;
     for (int s = 1; s <= game::kMaxSector; ++s) {
         game::sec r;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -101,6 +102,69 @@ TEST_F(VideoTest, LinesHitExactlyTheirPixelsInBothDirectionsAndWidths) {
                 for (auto [x, y] : want) ASSERT_EQ(pc::getpixel(x, y), 12) << x << "," << y;
             }
         }
+    }
+}
+
+// The rule itself, a pixel at a time: walked from the end with the smaller
+// major coordinate, neighbours across the major axis for a 3-wide line.
+PixelSet walked_line(int x1, int y1, int x2, int y2, bool wide) {
+    PixelSet s;
+    auto put = [&](int x, int y) {
+        if (x >= 0 && x < pc::kScreenW && y >= 0 && y < pc::kScreenH) s.insert({x, y});
+    };
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool horizontal = dx >= dy;
+    if (horizontal ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int major = horizontal ? dx : dy, minor = horizontal ? dy : dx;
+    const int step = horizontal ? (y2 > y1 ? 1 : -1) : (x2 > x1 ? 1 : -1);
+    int err = 2 * minor - major, x = x1, y = y1;
+    for (int i = 0; i <= major; ++i) {
+        put(x, y);
+        if (wide) {
+            put(x - !horizontal, y - horizontal);
+            put(x + !horizontal, y + horizontal);
+        }
+        if (err > 0) {
+            (horizontal ? y : x) += step;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+        (horizontal ? x : y) += 1;
+    }
+    return s;
+}
+
+// Every slope the map draws and many it does not, on the screen and across
+// its edges: the fast ways of drawing a line (spans, unclipped walks) give
+// exactly the pixels of the rule.
+TEST_F(VideoTest, LinesOfEverySlopeAndPlaceHitTheRulesPixels) {
+    unsigned seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const bool wide = i % 2 == 1;
+        const bool near_edge = i % 5 == 0;
+        int x1 = near_edge ? next(700) - 30 : next(600) + 20, y1 = near_edge ? next(410) - 30 : next(310) + 20;
+        int x2, y2;
+        switch (i / 2 % 4) {
+            case 0: x2 = x1 + next(129) - 64, y2 = y1; break;     // level
+            case 1: x2 = x1, y2 = y1 + next(81) - 40; break;      // upright
+            case 2: x2 = x1 + next(129) - 64, y2 = y1 + next(81) - 40; break;
+            default: x2 = x1 + next(41) - 20, y2 = y1 + next(41) - 20; break;
+        }
+        if (x1 == x2 && y1 == y2) continue;
+        SCOPED_TRACE(::testing::Message() << "line " << x1 << "," << y1 << " to " << x2 << "," << y2
+                                          << (wide ? ", 3 wide" : ""));
+        fill(0);
+        pc::setlinestyle(0, 0, wide ? 3 : 1);
+        pc::setcolor(1 + i % 15);
+        pc::line(x1, y1, x2, y2);
+        ASSERT_EQ(lit(), walked_line(x1, y1, x2, y2, wide));
     }
 }
 

@@ -1,6 +1,7 @@
 // navik-query picture: the explored universe at a glance, as SVG or PNG.
 #include <cstdio>
 
+#include "platform/dosfile.h"
 #include "routes/graph.h"
 #include "universe/picture.h"
 #include "verbs.h"
@@ -44,6 +45,8 @@ int picture(const std::vector<std::string>& words) {
 
     Game game;
     if (int s = game.open(w, {"sec", "prt"}); s >= 0) return s;
+    // The graph and the marks from one read of each file: the same version.
+    const pc::dos_read_pass once;
     const routes::Graph g = routes::read_graph(game.file("sec"), game.file("prt"));
     const universe::Marks m = universe::read_marks(game.file("sec"), game.file("prt"));
     r.title = game.name();

@@ -7,6 +7,7 @@
 
 namespace pc { struct DosFile; }
 namespace routes { struct Graph; }
+#include "routes/graph.h"
 
 namespace query {
 
@@ -30,6 +31,8 @@ int deadends(const std::vector<std::string>& words);
 int picture(const std::vector<std::string>& words);
 int export_game(const std::vector<std::string>& words);
 int import_game(const std::vector<std::string>& words);
+int marks(const std::vector<std::string>& words);
+int merge(const std::vector<std::string>& words);
 
 // --- shared by the verbs ------------------------------------------------------
 
@@ -84,6 +87,14 @@ private:
 // The warp graph of the game that words name (--game or Gamename): -1 to
 // go on, else the status to end with, the reason said.
 int read_graph(const Words& words, routes::Graph& graph);
+
+// The options that keep a route or a find out of sectors: --avoid LIST,
+// --avoid-marked (the player's marks beside the game), --avoid-busted (the
+// ports where they were busted).
+const std::vector<Option>& avoid_options();
+// The sectors those options name, from the game words name: -1 to go on,
+// else the status to end with, the reason said. any: whether one was given.
+int read_avoid(const char* verb, const Words& words, routes::Avoid& avoid, bool& any);
 
 // One line on standard error: "navik-query: " and the text.
 void complain(const std::string& text);

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Whole programs beside their floors, on the stress game (every sector known,
+each with a port): navik-query's route, near and dead ends beside a plain
+breadth-first search over the same files (plain-search) and beside `cat` of
+the files they read; the universe picture beside the layout program drawing
+the same graph written as a .dot file; navik's start-up to its first map
+beside `cat` of the game's files. Each figure is the median of repeated runs,
+a ratio to its floor; the picture's memory is the peak resident size.
+
+    bench/process_bench.py --bin build/release/bin [--runs N] [--only WORD]
+
+scripts/bench runs it after navik-bench. The machine's other load shows in
+the figures: pin it (taskset -c N) and repeat.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run_once(cmd, cwd):
+    """Wall seconds, CPU seconds and peak resident KiB of one run."""
+    t0 = time.perf_counter()
+    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t0
+    p.returncode = os.waitstatus_to_exitcode(status)
+    return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss, p.returncode
+
+
+def measure(cmd, cwd, runs, ok=(0,)):
+    for _ in range(max(2, runs // 10)):  # warm the caches
+        run_once(cmd, cwd)
+    walls, cpus, rss = [], [], []
+    for _ in range(runs):
+        w, c, m, rc = run_once(cmd, cwd)
+        if rc not in ok:
+            sys.exit(f"process_bench: {' '.join(cmd)}: status {rc}")
+        walls.append(w)
+        cpus.append(c)
+        rss.append(m)
+    return statistics.median(walls), statistics.median(cpus), max(rss)
+
+
+def read_warps(sec_file):
+    """Known sectors and their distinct warp targets, as the picture reads them."""
+    data = open(sec_file, "rb").read()
+    warps = {}
+    for s in range(1, 1001):
+        rec = data[65 * s:65 * s + 65]
+        if len(rec) < 65:
+            break
+        ws = [int.from_bytes(rec[37 + 2 * i:39 + 2 * i], "little", signed=True) for i in range(6)]
+        if ws[0] == 0:
+            continue
+        out = []
+        for w in ws:
+            if w == 0:
+                break
+            if 1 <= w <= 1000 and w != s and w not in out:
+                out.append(w)
+        warps[s] = out
+    return warps
+
+
+def write_dot(warps, path):
+    """The picture's sectors and warps as a plain graph: a two-way pair once."""
+    lines = ["digraph universe {"]
+    drawn = set(warps)
+    for out in warps.values():
+        drawn.update(out)
+    for s in sorted(drawn):
+        lines.append(f"  {s};")
+    for a in sorted(warps):
+        for b in warps[a]:
+            if b in warps and a in warps[b] and b < a:
+                continue
+            lines.append(f"  {a} -> {b};")
+    lines.append("}")
+    open(path, "w").write("\n".join(lines) + "\n")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--runs", type=int, default=200)
+    ap.add_argument("--only", default="")
+    a = ap.parse_args()
+    b = os.path.abspath(a.bin)
+    tmp = tempfile.mkdtemp(prefix="navik-bench-")
+    try:
+        subprocess.run([f"{b}/demogen", "--name", "full", "--seed", "1", "--full"], cwd=tmp, check=True,
+                       stdout=subprocess.DEVNULL)
+        files = sorted(f for f in os.listdir(tmp) if f.startswith("full."))
+        warps = read_warps(os.path.join(tmp, "full.sec"))
+        write_dot(warps, os.path.join(tmp, "plain.dot"))
+        # The sector farthest from sector 1, for the route.
+        dist, frontier = {1: 0}, [1]
+        while frontier:
+            nxt = []
+            for s in frontier:
+                for t in warps.get(s, []):
+                    if t not in dist:
+                        dist[t] = dist[s] + 1
+                        nxt.append(t)
+            frontier = nxt
+        far = max(dist, key=lambda s: (dist[s], -s))
+        open(os.path.join(tmp, "start.txt"), "w").write("+9000 type 1\nkey Enter\n")
+        q = f"{b}/navik-query"
+        cat_query = ["cat", "full.sec", "full.prt"]
+        search = [f"{b}/plain-search", "full.sec", "full.prt", "1"]
+        few = max(5, a.runs // 20)
+        jobs = [
+            # name, command, accepted statuses, runs, [(floor name, floor command)]
+            ("route", [q, "route", "1", str(far)], (0,), a.runs,
+             [("plain search", search + [str(far)]), ("cat", cat_query)]),
+            ("near", [q, "near", "1", "--class", "0"], (0,), a.runs,
+             [("plain search", search), ("cat", cat_query)]),
+            ("deadends", [q, "deadends"], (0, 1), a.runs, [("cat", cat_query)]),
+            ("picture svg", [q, "picture", "--out", "u.svg"], (0,), few,
+             [("sfdp -Tsvg", ["sfdp", "-Tsvg", "-o", "p.svg", "plain.dot"])]),
+            ("picture png", [q, "picture", "--out", "u.png"], (0,), few,
+             [("sfdp -Tpng", ["sfdp", "-Tpng", "-o", "p.png", "plain.dot"])]),
+            ("start-up", [f"{b}/navik-script", "start.txt"], (3,), a.runs,
+             [("cat", ["cat"] + files)]),
+        ]
+        for name, cmd, ok, runs, floors in jobs:
+            if a.only and a.only not in name:
+                continue
+            if "sfdp" in floors[0][1][0] and not shutil.which("sfdp"):
+                print(f"{name:<12} no sfdp: left out")
+                continue
+            w, c, m = measure(cmd, tmp, runs, ok)
+            line = f"{name:<12} {w * 1e3:8.2f} ms  cpu {c * 1e3:8.2f} ms  {m / 1024:6.1f} MiB"
+            for fname, fcmd in floors:
+                fw, fc, fm = measure(fcmd, tmp, runs)
+                line += f"  | {fname} {fw * 1e3:.2f} ms: ratio {w / fw:.2f}"
+                if name.startswith("picture"):
+                    line += f", memory {m / fm:.2f}"
+            print(line, flush=True)
+    finally:
+        shutil.rmtree(tmp)
+
+
+if __name__ == "__main__":
+    main()
