@@ -16,7 +16,7 @@ const std::vector<Verb>& verbs() {
         {"near", "A --class N | --unexplored | --planet | --golden [--count K] [--game NAME] [--json]",
          near},
         {"deadends", "[--game NAME] [--json]", deadends},
-        {"picture", "[--out FILE.svg|FILE.png] [--around S --depth D] [--game NAME]", picture},
+        {"picture", "[--out FILE.svg|FILE.png [--scale N]] [--around S --depth D] [--game NAME]", picture},
         {"export", "[--out FILE.json] [--game NAME]", export_game},
         {"import", "FILE.json --game NAME [--replace]", import_game},
     };
