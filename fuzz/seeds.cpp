@@ -111,15 +111,15 @@ int main(int argc, char** argv) {
         ok = ok && write_seed(out, "json", "demo" + std::to_string(seed), Bytes(doc.begin(), doc.end()));
         // The game's files cut into the export target's sections (the large
         // ones shortened to keep the seed small).
-        Bytes sections;
+        Bytes cut;
         for (const char* e : {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg"}) {
             Bytes b = game[e];
             b.resize(std::min<size_t>(b.size(), 4000));
-            sections.push_back(uint8_t(b.size() & 0xFF));
-            sections.push_back(uint8_t(b.size() >> 8));
-            sections.insert(sections.end(), b.begin(), b.end());
+            cut.push_back(uint8_t(b.size() & 0xFF));
+            cut.push_back(uint8_t(b.size() >> 8));
+            cut.insert(cut.end(), b.begin(), b.end());
         }
-        ok = ok && write_seed(out, "export", "demo" + std::to_string(seed), sections);
+        ok = ok && write_seed(out, "export", "demo" + std::to_string(seed), cut);
         auto file = [&](const char* ext) { return game[ext]; };
         const std::string id = "demo" + std::to_string(seed);
         ok = ok && write_seed(out, "sector", id, file(".sec")) && write_seed(out, "port", id, file(".prt")) &&

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kDesMax = kDesBytes - 1;  // characters of one description
 
-const char* reason_text(int err) {
+const char* reason_text(int err, bool reading) {
     switch (err) {
     case kInUse: return "another navik is using the maps";
     case kDamaged: return "the map index is damaged";
@@ -33,7 +33,7 @@ const char* reason_text(int err) {
     case kFull: return "ten maps already";
     case kChanged: return "the list of maps has changed";
     case kUnfinished: return "an earlier deletion is unfinished";
-    default: return pc::dos_error_text(err);
+    default: return reading ? pc::dos_read_error_text(err) : pc::dos_error_text(err);
     }
 }
 
@@ -168,9 +168,9 @@ bool index_there() {
 
 }  // namespace
 
-void say_failure(const char* what, int err) {
+void say_failure(const char* what, int err, bool reading) {
     char line[80];
-    std::snprintf(line, sizeof line, "%s: %s", what, reason_text(err));
+    std::snprintf(line, sizeof line, "%s: %s", what, reason_text(err, reading));
     sc(WHITE);
     top_line(line);
 }
@@ -180,7 +180,19 @@ SaveChoice save_dialogue() {
     Slots Des;
     sc(WHITE);
     bool whole = true;
-    int Len = read_index(Des, &whole);
+    int Len;
+    {
+        // A deletion cut short is completed first: the count and the entries
+        // are those after it, and a map is never saved that its completion
+        // would then remove.
+        MapsLock lock;
+        const int err = lock.busy() ? kInUse : !finish_delete() ? kUnfinished : 0;
+        if (err != 0) {
+            say_failure("Map not saved", err);
+            return c;
+        }
+        Len = read_index(Des, &whole);
+    }
     // An index that is there but does not open would take a new record at
     // its end under a number that another map may already have: the save is
     // asked as on an empty list and then adds nothing.

@@ -22,9 +22,9 @@ SaveChoice save_dialogue();
 // load. A choice sets Map_Name.
 void load_dialogue(char* Name);
 
-// The failure of a save or a deletion, said on the top strip: what (such as
-// "Map not saved"), then why, from errno.
-void say_failure(const char* what, int err);
+// The failure of a save, a deletion or a load, said on the top strip: what
+// (such as "Map not saved"), then why, from errno (as a read's when reading).
+void say_failure(const char* what, int err, bool reading = false);
 
 // Reasons said with say_failure besides those of errno.
 enum MapsFailure {

@@ -80,10 +80,25 @@ void save_map() {
 
 void load_map() {
     char Name[kMapFileName] = {};
+    char Kept_Name[sizeof Map_Name];
+    std::memcpy(Kept_Name, Map_Name, sizeof Map_Name);
+    const int16_t Kept_Slot = Map_Slot;
     load_dialogue(Name);
     if (Name[0] == '\0') return;
     pc::DosFile* f = pc::dos_fopen(Name, "rb");
-    if (!f) return;
+    if (!f) {
+        // The DOS program left the chooser on the screen and the map it
+        // drew over gone; the map on the screen stays, named as it was.
+        const int err = errno != 0 ? errno : ENOENT;
+        std::memcpy(Map_Name, Kept_Name, sizeof Map_Name);
+        Map_Slot = Kept_Slot;
+        say_failure("Map not loaded", err, true);
+        mouse_off(0);
+        clr();
+        refresh();
+        mouse_on(0);
+        return;
+    }
     uint8_t bytes[kMapFileBytes];
     const size_t n = pc::dos_fread(bytes, 1, sizeof bytes, f);
     pc::dos_fclose(f);

@@ -189,12 +189,12 @@ RouteAround route_around(const Graph& g, int from, int to, const Avoid& avoid) {
     return r;
 }
 
-std::string route_note(const RouteAround& r) {
+std::string route_note(const RouteAround& r, const char* avoided_noun, const char* through_noun) {
     const int warps = r.route.empty() ? 0 : int(r.route.size()) - 1;
     std::string s = warps_text(warps);
-    auto sectors = [](int n) { return std::to_string(n) + (n == 1 ? " marked sector" : " marked sectors"); };
-    if (r.avoided > 0) s += ", avoiding " + sectors(r.avoided);
-    if (r.through > 0) s += ", only through " + sectors(r.through);
+    auto count = [](int n, const char* noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); };
+    if (r.avoided > 0) s += ", avoiding " + count(r.avoided, avoided_noun);
+    if (r.through > 0) s += ", only through " + count(r.through, through_noun);
     return s;
 }
 

@@ -83,8 +83,9 @@ struct RouteAround {
 };
 RouteAround route_around(const Graph& g, int from, int to, const Avoid& avoid);
 // "7 warps", "7 warps, avoiding 2 marked sectors", "3 warps, only through 1
-// marked sector".
-std::string route_note(const RouteAround& r);
+// marked sector", with the nouns given for the two.
+std::string route_note(const RouteAround& r, const char* avoided_noun = "marked sector",
+                       const char* through_noun = "marked sector");
 
 enum class Want { Class, Unexplored, Planet, Golden };
 struct Target {

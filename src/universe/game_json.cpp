@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "platform/cp437.h"
 
@@ -137,6 +138,53 @@ std::string one_record_a_line(const Json& doc) {
     return out + "\n}\n";
 }
 
+// navik's own files beside the game's: the player's marks, and the saved
+// maps when they were read.
+void export_own(const GameFiles& g, Json& doc) {
+    if (g.mrk) {
+        game::MarkTable t;
+        game::decode_marks(g.mrk->data(), g.mrk->size(), t);
+        Json marks = Json::array();
+        for (int s = 1; s <= game::kMaxSector; ++s) {
+            const game::Mark& m = t[size_t(s)];
+            if (m.empty()) continue;
+            Json j;
+            j["sector"] = s;
+            Json words = Json::array();
+            for (uint16_t f = 1; f & game::kMarkFlags; f = uint16_t(f << 1))
+                if (m.flags & f) words.push_back(game::mark_words(f));
+            j["marks"] = words;
+            j["text"] = text(m.text);
+            marks.push_back(j);
+        }
+        doc["marks"] = marks;
+    }
+    if (g.maps) {
+        Json maps = Json::array();
+        for (size_t k = 0; k < g.maps->layouts.size(); ++k) {
+            const Bytes& d = g.maps->descriptions[k];
+            const Bytes& b = g.maps->layouts[k];
+            std::string des(d.begin(), d.end());
+            des.resize(std::min(des.find('\0'), kDescriptionBytes - 1));
+            Json cells = Json::array();
+            for (size_t x = 0; x < 15; ++x) {
+                Json column = Json::array();
+                for (size_t y = 0; y < 15; ++y) {
+                    const size_t at = 30 * x + 2 * y;
+                    column.push_back(at + 1 < b.size() ? game::get_i16(&b[at]) : int16_t(game::kNone));
+                }
+                cells.push_back(column);
+            }
+            Json j;
+            j["map"] = k;
+            j["description"] = pc::cp437_to_utf8(des);
+            j["cells"] = cells;
+            maps.push_back(j);
+        }
+        doc["maps"] = maps;
+    }
+}
+
 }  // namespace
 
 std::string export_json(const GameFiles& g) {
@@ -253,41 +301,44 @@ std::string export_json(const GameFiles& g) {
     // Every byte the fields do not make again: a record navik never reads
     // (the planet file's record 0), the bytes after a text's end, values
     // outside the fields' ranges, a file's length.
-    GameFiles made;
-    try {
-        build(doc, made);
-    } catch (const Refused& r) {
-        throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
-    }
     Json unread = Json::object();
-    const struct {
-        const char* key;
-        const Bytes* want;
-        const Bytes* made;
-    } files[] = {
-        {"sec", &g.sec, &made.sec},
-        {"prt", &g.prt, &made.prt},
-        {"not", &g.notes, &made.notes},
-        {"plt", &g.plt, &made.plt},
-        {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
-        {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
-        {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
-        {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
-    };
-    static const Bytes kNone;
-    for (const auto& f : files) {
-        if (!f.want) continue;
-        const Bytes& m = f.made ? *f.made : kNone;
-        // Past its largest useful size a file is never read, nor kept.
-        const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
-        Json runs = byte_runs(*f.want, size, m);
-        if (size == m.size() && runs.empty()) continue;
-        Json entry = Json::object();
-        if (size != m.size()) entry["size"] = size;
-        if (!runs.empty()) entry["bytes"] = std::move(runs);
-        unread[f.key] = std::move(entry);
-    }
+    {
+        GameFiles made;
+        try {
+            build(doc, made);
+        } catch (const Refused& r) {
+            throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
+        }
+        const struct {
+            const char* key;
+            const Bytes* want;
+            const Bytes* made;
+        } files[] = {
+            {"sec", &g.sec, &made.sec},
+            {"prt", &g.prt, &made.prt},
+            {"not", &g.notes, &made.notes},
+            {"plt", &g.plt, &made.plt},
+            {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
+            {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
+            {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
+            {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
+        };
+        static const Bytes kNone;
+        for (const auto& f : files) {
+            if (!f.want) continue;
+            const Bytes& m = f.made ? *f.made : kNone;
+            // Past its largest useful size a file is never read, nor kept.
+            const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
+            Json runs = byte_runs(*f.want, size, m);
+            if (size == m.size() && runs.empty()) continue;
+            Json entry = Json::object();
+            if (size != m.size()) entry["size"] = size;
+            if (!runs.empty()) entry["bytes"] = std::move(runs);
+            unread[f.key] = std::move(entry);
+        }
+    }  // the rebuilt files go before the document is written out
     if (!unread.empty()) doc["unread"] = std::move(unread);
+    export_own(g, doc);
     return one_record_a_line(doc);
 }
 
@@ -467,6 +518,66 @@ Bytes read_page(const Json* lines, const Json* tail, const std::string& path, co
     return b;
 }
 
+// The player's marks and the saved maps, navik's own files.
+void build_own(const Json& doc, GameFiles& g) {
+    if (const Json* ms = optional(doc, "marks")) {
+        list(*ms, "$.marks", game::kMaxSector, "a game has at most");
+        game::MarkTable t{};
+        std::map<int, std::string> seen;
+        for (size_t i = 0; i < ms->size(); ++i) {
+            const std::string ip = at("$.marks", i);
+            const Json& m = (*ms)[i];
+            only(m, ip, {"sector", "marks", "text"});
+            const int s = number(required(m, ip, "sector"), at(ip, "sector"), 1, game::kMaxSector, "the sectors there are");
+            if (auto [it, fresh] = seen.try_emplace(s, ip); !fresh)
+                refuse(at(ip, "sector"), "sector " + std::to_string(s) + " again, first at " + it->second);
+            game::Mark& mark = t[size_t(s)];
+            if (const Json* ws = optional(m, "marks")) {
+                const std::string wp = at(ip, "marks");
+                list(*ws, wp, 4, "a sector has at most");
+                for (size_t j = 0; j < ws->size(); ++j) {
+                    const Json& w = (*ws)[j];
+                    const uint16_t f = w.is_string() ? game::mark_flag(w.get<std::string>()) : 0;
+                    if (f == 0) refuse(at(wp, j), "is " + w.dump() + ", not avoid, home, fighters or base");
+                    mark.flags |= f;
+                }
+            }
+            if (const Json* tx = optional(m, "text"))
+                put_text(mark.text, bytes_of(*tx, at(ip, "text"), game::kMarkTextMax));
+        }
+        g.mrk = game::encode_marks(t);
+    }
+    if (const Json* ms = optional(doc, "maps")) {
+        list(*ms, "$.maps", kSavedMapsMax, "a game keeps at most");
+        GameFiles::SavedMaps maps;
+        for (size_t i = 0; i < ms->size(); ++i) {
+            const std::string ip = at("$.maps", i);
+            const Json& m = (*ms)[i];
+            only(m, ip, {"map", "description", "cells"});
+            if (const Json* k = optional(m, "map"))
+                number(*k, at(ip, "map"), int(i), int(i), "the map's place in the list");
+            Bytes des(kDescriptionBytes, 0);
+            if (const Json* d = optional(m, "description")) {
+                const std::string b = bytes_of(*d, at(ip, "description"), kDescriptionBytes - 1);
+                std::copy(b.begin(), b.end(), des.begin());
+            }
+            Bytes layout(kLayoutBytes, 0);
+            for (size_t c = 0; c < 225; ++c) game::put_i16(&layout[2 * c], int16_t(game::kNone));
+            const std::string cp = at(ip, "cells");
+            const Json& cells = list(required(m, ip, "cells"), cp, 15, "the grid has");
+            for (size_t x = 0; x < cells.size(); ++x) {
+                const Json& column = list(cells[x], at(cp, x), 15, "a column has");
+                for (size_t y = 0; y < column.size(); ++y)
+                    game::put_i16(&layout[30 * x + 2 * y],
+                                  int16_t(number(column[y], at(at(cp, x), y), kI16Lo, kI16Hi, "a 16-bit number")));
+            }
+            maps.descriptions.push_back(std::move(des));
+            maps.layouts.push_back(std::move(layout));
+        }
+        g.maps = std::move(maps);
+    }
+}
+
 // The bytes the fields do not make, laid over the files they made: each
 // file cut or grown (with zeros) to its size, then its runs written in.
 void lay_unread(const Json& u, GameFiles& g) {
@@ -512,7 +623,7 @@ void lay_unread(const Json& u, GameFiles& g) {
 
 void build(const Json& doc, GameFiles& g) {
     only(doc, "$", {"format", "game", "sectors", "loose_notes", "ports", "planets", "path", "ship", "standings",
-                    "version", "trailing", "unread"});
+                    "version", "trailing", "unread", "marks", "maps"});
     const Json& format = required(doc, "$", "format");
     if (!format.is_number_integer() || format.get<long long>() != kFormat)
         refuse("$.format", "is " + format.dump() + ", this program reads format " + std::to_string(kFormat));
@@ -609,6 +720,7 @@ void build(const Json& doc, GameFiles& g) {
         if (lines || tail) *file = read_page(lines, tail, at("$", key), at("$.trailing", key));
     }
     if (const Json* u = optional(doc, "unread")) lay_unread(*u, g);
+    build_own(doc, g);
 }
 
 }  // namespace
@@ -711,11 +823,14 @@ private:
 
 }  // namespace
 
+Refusal document_too_large() {
+    return {"$", "more than " + std::to_string(kMaxDocumentBytes) + " bytes, the most a game's document can be"};
+}
+
 bool import_json(const std::string& text, const std::string& name, GameFiles& out, Refusal& why) {
     out = GameFiles{};
     if (text.size() > kMaxDocumentBytes) {
-        why = {"$", std::to_string(text.size()) + " bytes, more than a game's document can be (" +
-                        std::to_string(kMaxDocumentBytes) + ")"};
+        why = document_too_large();
         return false;
     }
     try {

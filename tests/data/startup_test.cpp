@@ -265,20 +265,25 @@ TEST(Startup, RefusedNameMessages) {
 TEST(Startup, GamselsMessagesStayUntilTheUserGoesOn) {
     struct Case {
         bool game;            // a game in the folder
+        bool no_gamename;     // Gamename cannot be written (a folder has its name)
         const char* before;   // typed before gamsel waits with its message
         const char* shown;    // a row on the screen then
         const char* go_on;    // typed next
         const char* after;    // the last row then
     } cases[] = {
-        {true, "+500 type nope\nkey enter\n", "No such game.", "+500 type 1\nkey enter\n",
+        {true, false, "+500 type nope\nkey enter\n", "No such game.", "+500 type 1\nkey enter\n",
          " 1 Known Sectors"},
-        {false, "", "No games in this folder. Press Enter to name one; Ctrl+C leaves.", "+500 key enter\n", "Enter Game Name :"},
+        {false, false, "", "No games in this folder. Press Enter to name one; Ctrl+C leaves.", "+500 key enter\n",
+         "Enter Game Name :"},
+        {true, true, "+500 type 1\nkey enter\n", "Cannot write Gamename: a folder has its name. Press Enter.",
+         "+500 key enter\n", "Enter Game Name :"},
     };
     for (const Case& c : cases) {
         fixture::TempDir dir;
         fixture::Game g;
         g.sector(1, {2});
         if (c.game) g.write();
+        if (c.no_gamename) std::filesystem::create_directory("Gamename");
         for (bool went_on : {false, true}) {
             pc::script::RunOptions o;
             o.script_text = std::string(c.before) + (went_on ? c.go_on : "");

@@ -2,6 +2,7 @@
 // formats byte for byte, on the in-process machine with the small game.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "maps/files.h"
 #include "maps/saved.h"
 #include "platform/dosfile.h"
+#include "platform/fileset.h"
 #include "platform/notice.h"
 #include "support/kill_at_step.h"
 #include "support/session.h"
@@ -430,16 +432,22 @@ TEST(LoadMap, ASectorInTwoCellsKeepsOnlyTheFirst) {
     }
 }
 
+// A LOAD that loads nothing keeps the map on the screen and its name; a
+// listed map whose file does not open as a plain file says so on the top
+// strip, and the map is drawn again over the chooser.
 TEST(LoadMap, NoIndexNoChoiceAndAMissingMapChangeNothing) {
     struct Case {
         const char* what;
         bool index;
+        const char* made;   // at the chosen map's name: "none", "fifo", "folder"
         std::vector<uint16_t> keys;
-        const char* map_name;
+        const char* said;   // nullptr: nothing is drawn at all
     };
     const Case cases[] = {
-        {"no index: nothing is drawn", false, {kEnter}, ""},
-        {"the chosen map file is missing", true, {kDown, kEnter}, "two"},
+        {"no index: nothing is drawn", false, "none", {kEnter}, nullptr},
+        {"the chosen map file is missing", true, "none", {kDown, kEnter}, "Map not loaded: no such file"},
+        {"the chosen map file is a FIFO", true, "fifo", {kDown, kEnter}, "Map not loaded: not a plain file"},
+        {"the chosen map file is a folder", true, "folder", {kDown, kEnter}, "Map not loaded: it is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,13 +455,30 @@ TEST(LoadMap, NoIndexNoChoiceAndAMissingMapChangeNothing) {
         first_map();
         if (c.index) fixture::write_file("tst.Map", index_bytes({"one", "two"}));
         numbered_maps(1);
+        const std::string made = c.made;
+        if (made == "fifo") {
+            ASSERT_EQ(::mkfifo("tst.m1", 0644), 0);
+        }
+        if (made == "folder") std::filesystem::create_directory("tst.m1");
+        std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", "kept");
+        navik::Map_Slot = 3;
         keys(s, 100, c.keys);
+        std::set<std::string> seen;
+        for (uint64_t t = 150; t < 1500; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
         run(navik::load_map);
-        EXPECT_STREQ(navik::Map_Name, c.map_name);
+        EXPECT_STREQ(navik::Map_Name, "kept");
+        EXPECT_EQ(navik::Map_Slot, 3);
         EXPECT_EQ(navik::Display[4][7], 100);
         EXPECT_EQ(navik::Count, 4);
-        // The chooser, when it came, stays on the screen.
-        EXPECT_EQ(read_text(0, 0, 3, 9), c.index ? "one" : "");
+        EXPECT_EQ(navik::L_Count, 4);
+        if (c.said) {
+            EXPECT_EQ(seen.count(c.said), 1u);
+            // The chooser is gone and the map is back.
+            EXPECT_EQ(read_text(0, 0, 3, 9), "");
+            EXPECT_EQ(read_text(149, 140, 3, 15), "100");
+        } else {
+            EXPECT_EQ(read_text(0, 0, 62, 15), "");
+        }
     }
 }
 
@@ -848,6 +873,22 @@ TEST(SavedMaps, TwoProgramsSavingAtOnceLoseNothing) {
     EXPECT_EQ(now.size(), size_t(2 * kEach));
 }
 
+std::vector<std::string> nine_entries() {
+    std::vector<std::string> r = ten_entries();
+    r.pop_back();
+    return r;
+}
+
+// A deletion of entry k cut short once its journal was written, before any
+// map moved (a kill there, or a move the folder refused).
+void cut_short_deletion(int k) {
+    WriteFault refused(pc::WriteStep::Move, 0);
+    navik::Slots Des;
+    const int n = navik::read_index(Des);
+    EXPECT_FALSE(navik::delete_map(Des, n, k));
+    EXPECT_TRUE(exists("tst.Mjn"));
+}
+
 // Saves and deletions that change nothing say why on the top strip, the
 // way the save's own abort message is shown, and write nothing.
 TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
@@ -863,6 +904,9 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         const char* folder = nullptr;
         uint64_t lock_at = 0;      // also when index_later is written
         std::vector<std::string> index_later = {};  // another program's index
+        size_t later_junk = 0;     // bytes after its whole records
+        bool later_link = false;   // another program makes the index a link then
+        bool unfinished = false;   // a deletion cut short that cannot be completed
     };
     const Case cases[] = {
         {"ten maps already", 's', ten_entries(), "", "Map not saved: ten maps already"},
@@ -880,6 +924,20 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
          "Map not deleted: the list of maps has changed", 0, false, false, nullptr, 125, {"a", "c"}},
         {"load, another program has the maps", 'l', {"a", "b"}, "",
          "Maps not listed: another navik is using the maps", 0, true},
+        {.what = "save, an earlier deletion that cannot be completed", .command = 's', .index = {"a", "b"},
+         .typed = "new\r", .said = "Map not saved: an earlier deletion is unfinished", .unfinished = true},
+        {.what = "load, an earlier deletion that cannot be completed", .command = 'l', .index = {"a", "b"},
+         .typed = "", .said = "Maps not listed: an earlier deletion is unfinished", .unfinished = true},
+        // Checked again under the lock: another program changed the index
+        // while the description was being typed.
+        {.what = "save, another program filled the list meanwhile", .command = 's', .index = nine_entries(),
+         .typed = "new\r", .said = "Map not saved: ten maps already", .lock_at = 50, .index_later = ten_entries()},
+        {.what = "save, another program damaged the index meanwhile", .command = 's', .index = {"a", "b"},
+         .typed = "new\r", .said = "Map not saved: the map index is damaged", .lock_at = 50,
+         .index_later = {"a", "b"}, .later_junk = 30},
+        {.what = "save, another program made the index a link meanwhile", .command = 's', .index = {"a", "b"},
+         .typed = "new\r", .said = "Map not saved: the map index does not open", .lock_at = 50,
+         .index_later = {"a", "b"}, .later_link = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -890,6 +948,7 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         fixture::write_file("tst.Map", index);
         numbered_maps(int(c.index.size()));
         if (c.folder) std::filesystem::create_directory(c.folder);
+        if (c.unfinished) cut_short_deletion(0);
         const auto before = map_files();
         int other = -1;
         auto lock = [&] {
@@ -900,7 +959,13 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         if (c.locked && c.lock_at > 0) s.machine.at(c.lock_at, lock);
         if (!c.index_later.empty()) {
             index = index_bytes(c.index_later);
-            s.machine.at(c.lock_at, [&] { fixture::write_file("tst.Map", index); });
+            index.resize(index.size() + c.later_junk, 'j');
+            s.machine.at(c.lock_at, [&] {
+                if (!c.later_link) return fixture::write_file("tst.Map", index);
+                fixture::write_file("elsewhere", index);
+                std::filesystem::remove("tst.Map");
+                std::filesystem::create_symlink("elsewhere", "tst.Map");
+            });
         }
         if (c.command == 'd') keys(s, 100, {kDown, kd, kEnter, ky});
         else if (c.command == 'l') keys(s, 100, {kEnter});
@@ -908,13 +973,162 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         std::set<std::string> seen;
         for (uint64_t t = 150; t < 4000; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
         {
-            WriteFault fault(pc::WriteStep::Create, c.disk_full ? 1 : 1000);
+            WriteFault fault(c.unfinished ? pc::WriteStep::Move : pc::WriteStep::Create,
+                             c.unfinished ? 0 : c.disk_full ? 1 : 1000);
             run(c.command == 's' ? navik::save_map : navik::load_map);
         }
         if (other >= 0) ::close(other);
         EXPECT_EQ(seen.count(c.said), 1u);
         EXPECT_EQ(file("tst.Map"), index);
         EXPECT_EQ(map_files(), before);
+    }
+}
+
+// Every map command completes a deletion that was cut short before it reads
+// the index, so it counts and lists the maps as they are after it: SAVE
+// finds room that the deletion made, LOAD and DELETE act on the entry shown.
+TEST(SavedMaps, EveryCommandCompletesADeletionCutShortBeforeItReadsTheIndex) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> index;
+        int deleting;                  // the entry whose deletion was cut short
+        char command;                  // 's' SAVE, 'l' LOAD of entry 1, 'd' DELETE of entry 0
+        std::vector<std::string> index_after;
+        std::map<std::string, int> files_after;  // map file -> k of numbered(k), -1 the first map
+        const char* map_name_after;
+    };
+    std::vector<std::string> nine = ten_entries();
+    nine.erase(nine.begin() + 3);
+    std::map<std::string, int> saved_files;
+    for (int k = 0; k < 9; ++k) saved_files["tst.m" + std::to_string(k)] = k < 3 ? k : k + 1;
+    saved_files["tst.m9"] = -1;
+    nine.push_back("new");
+    const Case cases[] = {
+        {"save, ten listed and one being deleted: saved as the tenth", ten_entries(), 3, 's', nine, saved_files,
+         "new"},
+        {"load: the entry shown is the map loaded", {"a", "b", "c"}, 1, 'l', {"a", "c"},
+         {{"tst.m0", 0}, {"tst.m1", 2}}, "c"},
+        {"delete: the entry shown is the map deleted", {"a", "b", "c"}, 0, 'd', {"c"}, {{"tst.m0", 2}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        fixture::write_file("tst.Map", index_bytes(c.index));
+        numbered_maps(int(c.index.size()));
+        cut_short_deletion(c.deleting);
+        if (c.command == 's') s.machine.type(100, "new\r");
+        else if (c.command == 'l') keys(s, 100, {kDown, kEnter});
+        else keys(s, 100, {kd, kEnter, ky});
+        run(c.command == 's' ? navik::save_map : navik::load_map);
+        EXPECT_FALSE(exists("tst.Mjn"));
+        EXPECT_EQ(file("tst.Map"), index_bytes(c.index_after));
+        std::map<std::string, int> files = map_files();
+        for (auto& [name, k] : files)
+            if (k < 0 && file(name) == grid_bytes(kFirstMap)) k = -1;
+        EXPECT_EQ(files, c.files_after);
+        EXPECT_STREQ(navik::Map_Name, c.map_name_after);
+    }
+}
+
+// The journal as this program writes it: "NVKJ", the entry k deleted, the
+// count n listed, each later map's layout (a 16-bit length, then its bytes),
+// then the index to be.
+Bytes journal_bytes(int k, int n, const std::vector<Bytes>& layouts, const Bytes& index) {
+    Bytes b = {'N', 'V', 'K', 'J', uint8_t(k), uint8_t(n)};
+    for (const Bytes& l : layouts) {
+        b.push_back(uint8_t(l.size() & 0xFF));
+        b.push_back(uint8_t(l.size() >> 8));
+        b.insert(b.end(), l.begin(), l.end());
+    }
+    b.insert(b.end(), index.begin(), index.end());
+    return b;
+}
+
+// A journal that this program never writes is no deletion of ours: the next
+// map command removes it and leaves the index and every map file byte for
+// byte as they are.
+TEST(SavedMaps, AJournalThisProgramNeverWritesIsRemovedAndChangesNothing) {
+    std::vector<Bytes> ten_layouts;
+    for (int j = 1; j <= 10; ++j) ten_layouts.push_back(numbered(j));
+    Bytes long_layout = numbered(2);
+    long_layout.resize(452, 0);
+    Bytes cut = journal_bytes(1, 3, {numbered(2)}, index_bytes({"a", "c"}));
+    cut.resize(100);
+    Bytes other_magic = journal_bytes(1, 3, {numbered(2)}, index_bytes({"a", "c"}));
+    other_magic[3] = 'X';
+    Bytes index_and_a_piece = index_bytes({"a", "c"});
+    index_and_a_piece.resize(index_and_a_piece.size() + 40, 'j');
+    const struct {
+        const char* what;
+        Bytes journal;
+    } cases[] = {
+        {"the entry deleted equal to the count", journal_bytes(3, 3, {}, index_bytes({"a", "b"}))},
+        {"a count of 0", journal_bytes(0, 0, {}, {})},
+        {"a count over ten", journal_bytes(0, 11, ten_layouts, index_bytes(ten_entries()))},
+        {"an index part one record short", journal_bytes(1, 3, {numbered(2)}, index_bytes({"a"}))},
+        {"an index part with a piece of a record", journal_bytes(1, 3, {numbered(2)}, index_and_a_piece)},
+        {"a layout longer than a map file", journal_bytes(1, 3, {long_layout}, index_bytes({"a", "c"}))},
+        {"cut short inside a layout", cut},
+        {"another kind of file", other_magic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        const Bytes index = index_bytes({"a", "b", "c"});
+        fixture::write_file("tst.Map", index);
+        numbered_maps(3);
+        fixture::write_file("tst.Mjn", c.journal);
+        const auto before = map_files();
+        {
+            navik::MapsLock lock;
+            EXPECT_TRUE(navik::finish_delete());
+        }
+        EXPECT_FALSE(exists("tst.Mjn"));
+        EXPECT_EQ(file("tst.Map"), index);
+        EXPECT_EQ(map_files(), before);
+    }
+}
+
+// A deletion whose completion fails at a step keeps its journal and counts
+// as not done, however far it got; the next try completes it. A later map
+// whose file went or changed after the deletion began gets the layout the
+// journal kept of it.
+TEST(SavedMaps, ADeletionCutShortIsCompletedFromItsJournal) {
+    struct Case {
+        const char* what;
+        pc::WriteStep step;  // refused during the deletion
+        int from;            // from this whole-file write on (0: at once)
+        const char* meddle;  // done to map 2 before the next try: "removed", "changed", "" nothing
+    };
+    const Case cases[] = {
+        {"a refused move", pc::WriteStep::Move, 0, ""},
+        {"a full disk at the final index write", pc::WriteStep::Create, 2, ""},
+        {"a later map removed before the next try", pc::WriteStep::Move, 0, "removed"},
+        {"a later map changed before the next try", pc::WriteStep::Move, 0, "changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        fixture::write_file("tst.Map", index_bytes({"a", "b", "c"}));
+        numbered_maps(3);
+        navik::Slots Des;
+        const int n = navik::read_index(Des);
+        {
+            WriteFault fault(c.step, c.from);
+            navik::MapsLock lock;
+            EXPECT_FALSE(navik::delete_map(Des, n, 1));
+            EXPECT_FALSE(navik::finish_delete());  // and again, while the step is refused
+        }
+        EXPECT_TRUE(exists("tst.Mjn"));
+        const std::string meddle = c.meddle;
+        if (meddle == "removed") std::filesystem::remove("tst.m2");
+        if (meddle == "changed") fixture::write_file("tst.m2", numbered(9));
+        EXPECT_EQ(listing(), numbered_listing({"a", "c"}, {0, 2}));
+        EXPECT_FALSE(exists("tst.Mjn"));
+        EXPECT_FALSE(exists("tst.m2"));
     }
 }
 
@@ -958,6 +1172,26 @@ TEST(SavedMaps, WhereTheFolderCannotBeLockedTheCommandsGoOnWithoutTheLock) {
             EXPECT_EQ(file("tst.m0"), numbered(1));
         }
     }
+}
+
+// A replace of the game's files (navik-query import --replace) killed
+// after its journal was in place, before its renames: the next map command
+// completes it, so the game is the new one whole.
+TEST(SavedMaps, AMapCommandCompletesAReplaceOfTheGameFilesCutShort) {
+    Session s(uitest::small_game(), false);
+    first_map();
+    const Bytes old_sec = file("tst.sec"), new_sec(1001 * 65, 3), new_prt(21, 4);
+    const std::vector<pc::SetFile> set = {{"tst.prt", &new_prt}, {"tst.sec", &new_sec}};
+    // The first step after which the journal is there.
+    for (int nth = 1; !exists("tst.Gjn"); ++nth) {
+        ASSERT_EQ(killtest::run_killed_at(nth, [&] { pc::dos_replace_set("tst.Gjn", set, 1000); }),
+                  killtest::Outcome::Killed);
+    }
+    ASSERT_EQ(file("tst.sec"), old_sec);
+    run(navik::load_map);
+    EXPECT_FALSE(exists("tst.Gjn"));
+    EXPECT_EQ(file("tst.prt"), new_prt);
+    EXPECT_EQ(file("tst.sec"), new_sec);
 }
 
 // An index that is a link, which could lead to any file of the user's, is
@@ -1017,6 +1251,23 @@ TEST(SavedMaps, FilesOfOtherCaseKeepTheirNames) {
     EXPECT_EQ(file("TST.MAP"), index_bytes({"b", "c"}));
     EXPECT_EQ(file("TST.M0"), replaced);
     EXPECT_EQ(file("tst.m1"), replaced);  // saved from the same grid
+}
+
+// Through the command loop: a LOAD whose map file is missing keeps the map,
+// and the program goes on with it, selecting the sector its redraw recorded
+// as after any LOAD.
+TEST(SavedMaps, ALoadThatLoadsNothingKeepsTheMapInTheCommandLoop) {
+    Session s(uitest::small_game(), false);
+    fixture::write_file("tst.Map", index_bytes({"gone"}));
+    s.machine.type(500, "l");
+    keys(s, 600, {kEnter});
+    std::string prompt;
+    s.machine.at(2000, [&] { prompt = uitest::screen_line(0, 14); });
+    ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
+    EXPECT_EQ(prompt.find("Enter Sector Number"), std::string::npos) << prompt;
+    EXPECT_EQ(navik::Display[4][7], 100);
+    EXPECT_EQ(navik::Highlighted2, navik::Refresh_Sector);
+    EXPECT_EQ(uitest::screen_line(300, 14).substr(0, 11), "Sector : 15");
 }
 
 // Through the command loop: SAVE goes on in the same selection; LOAD hands

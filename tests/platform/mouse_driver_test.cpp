@@ -165,4 +165,39 @@ TEST_F(MouseDriver, APressReleasedBeforeAnyReadLastsTheShortestClick) {
     EXPECT_EQ(call(3).bx, 0);
 }
 
+// A press that a read has seen is let go as soon as its button is up, also
+// after a tap that was held back: only a press no read has seen is held.
+TEST_F(MouseDriver, APressAlreadyReadIsLetGoAtOnce) {
+    struct Step {
+        char what;    // 'd' button down, 'u' up, 'r' read, 'p' time passes
+        int value;    // the buttons a read reports; the ms that pass
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a press read, released soon after", {{'d', 0}, {'r', 1}, {'p', 10}, {'u', 0}, {'r', 0}}},
+        {"a tap held back and read, then pressed again and read",
+         {{'d', 0}, {'u', 0}, {'r', 1}, {'p', 10}, {'d', 0}, {'r', 1}, {'u', 0}, {'r', 0}, {'p', 50}, {'r', 0}}},
+        {"a tap held back and read, pressed again, released unread: held as its own tap",
+         {{'d', 0}, {'u', 0}, {'r', 1}, {'p', 10}, {'d', 0}, {'u', 0}, {'r', 1}, {'p', 99}, {'r', 1}, {'p', 1},
+          {'r', 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        call(0);
+        int step = 0;
+        for (const Step& st : c.steps) {
+            ++step;
+            if (st.what == 'd') pc::mouse_hw_set_buttons(1);
+            if (st.what == 'u') pc::mouse_hw_set_buttons(0);
+            if (st.what == 'p') pc::backend().sleep_ms(uint32_t(st.value));
+            if (st.what == 'r') {
+                EXPECT_EQ(call(3).bx, st.value) << "step " << step;
+            }
+        }
+        pc::backend().sleep_ms(200);
+    }
+}
+
 }  // namespace

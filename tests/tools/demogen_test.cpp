@@ -9,8 +9,10 @@
 #include <set>
 #include <string>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
+#include "routes/graph.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -263,6 +265,42 @@ TEST(Demogen, TheStressGameKnowsEverySectorAndGivesEachAPort) {
     EXPECT_EQ(st.known, 1000);
     EXPECT_EQ(st.ports, 1000);
     EXPECT_EQ(st.stardocks, 1);
+}
+
+// What the extras show on the demo game: dead ends, a one-way trap that
+// routes enter and never leave, the player's marks (the trap marked avoid);
+// and routes between the sectors explored before stay as they were (the
+// README's examples), since nothing planted leads anywhere new.
+TEST(Demogen, TheDemoHasDeadEndsAOneWayTrapAndMarks) {
+    fixture::TempDir dir;
+    for (const char* args : {"--name demo --seed 1", "--name demo --seed 2", "--name demo --seed 3 --small"}) {
+        SCOPED_TRACE(args);
+        ASSERT_EQ(demogen(args), 0);
+        pc::DosFile* sec = pc::dos_fopen("demo.sec", "rb");
+        pc::DosFile* prt = pc::dos_fopen("demo.prt", "rb");
+        ASSERT_TRUE(sec && prt);
+        const routes::Graph g = routes::read_graph(sec, prt);
+        pc::dos_fclose(sec);
+        pc::dos_fclose(prt);
+        EXPECT_GE(routes::dead_ends(g).size(), 3u);
+        game::MarkTable t;
+        ASSERT_TRUE(game::read_marks("demo", t));
+        EXPECT_EQ(t[1].flags, game::kMarkHome);
+        int trap = 0;
+        for (int s = 1; s <= game::kMaxSector; ++s)
+            if (t[size_t(s)].flags & game::kMarkAvoid) trap = s;
+        ASSERT_NE(trap, 0);
+        EXPECT_FALSE(routes::shortest_route(g, 1, trap).empty());
+        EXPECT_TRUE(routes::shortest_route(g, trap, 1).empty());
+    }
+    // The route of the README is the one the demo gave before the planting.
+    ASSERT_EQ(demogen("--name demo --seed 1"), 0);
+    pc::DosFile* sec = pc::dos_fopen("demo.sec", "rb");
+    pc::DosFile* prt = pc::dos_fopen("demo.prt", "rb");
+    const routes::Graph g = routes::read_graph(sec, prt);
+    pc::dos_fclose(sec);
+    pc::dos_fclose(prt);
+    EXPECT_EQ(routes::route_text(routes::shortest_route(g, 1, 20)), "1 > 167 > 743 > 735 > 745 > 20");
 }
 
 }  // namespace

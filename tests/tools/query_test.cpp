@@ -152,7 +152,7 @@ TEST(Query, BadCommandLinesAndUnreadableFiles) {
         {{"--game", "a", "--game", "b", "deadends"}, 2, "navik-query: deadends: --game given twice"},
         {{"route", "1", "2", "--game"}, 2, "navik-query: route: --game needs a value"},
         {{"--game"}, 2, "navik-query: --game needs a value"},
-        {{"--game", "small"}, 2, "usage: navik-query route A B [--game NAME] [--json]"},
+        {{"--game", "small"}, 2, "usage: navik-query route A B [--avoid S,S...] [--avoid-marked] [--avoid-busted] [--game NAME] [--json]"},
         {{"fly"}, 2, "navik-query: unknown verb fly"},
         {{"--fly"}, 2, "navik-query: unknown option --fly"},
     };

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "demogen/universe.h"
 #include "platform/dosfile.h"
@@ -75,7 +76,8 @@ bool write_game(const Universe& u, const std::string& name) {
     return save(name + ".sec", sec) && save(name + ".prt", prt) && save(name + ".not", notes) &&
            save(name + ".plt", plt) && save(name + ".pth", pth) &&
            save(name + ".shp", text_records(u.ship)) && save(name + ".trd", text_records(u.standings)) &&
-           save(name + ".cfg", text_records(u.version, u.version_tail)) && save("Gamename", gamename);
+           save(name + ".cfg", text_records(u.version, u.version_tail)) &&
+           game::write_marks(name.c_str(), u.marks) && save("Gamename", gamename);
 }
 
 }  // namespace demogen

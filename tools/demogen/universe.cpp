@@ -273,6 +273,94 @@ void ship_pages(Universe& u, Rng& r) {
     u.version_tail = "Saved on day 1";
 }
 
+// The known sectors warping into t.
+int known_in(const Universe& u, int t) {
+    int n = 0;
+    for (int s = 1; s <= u.size; ++s) n += u.sectors[s].known && linked(u.sectors[s], t) ? 1 : 0;
+    return n;
+}
+
+// Warps from sector 1 over the known sectors.
+std::vector<int> distances(const Universe& u) {
+    std::vector<int> d(1001, -1);
+    std::deque<int> queue{1};
+    d[1] = 0;
+    while (!queue.empty()) {
+        const int s = queue.front();
+        queue.pop_front();
+        if (!u.sectors[s].known) continue;
+        for (int t : u.sectors[s].warps)
+            if (d[t] < 0) {
+                d[t] = d[s] + 1;
+                queue.push_back(t);
+            }
+    }
+    return d;
+}
+
+void mark(Universe& u, int s, uint16_t flags, const char* text) {
+    u.marks[size_t(s)].flags = flags;
+    std::snprintf(u.marks[size_t(s)].text, sizeof u.marks[size_t(s)].text, "%s", text);
+}
+
+// Planted after everything else, from a stream of its own, so the rest of
+// the game is what the seed always gave: a few unexplored sectors at the
+// edge of the explored region become dead ends (explored, their only warp
+// back to the one sector that leads in), one becomes the entrance of a
+// one-way trap (a warp in, none back, only a pocket sector beyond it), and
+// the player has marked some sectors. Routes between the sectors explored
+// before stay as they were: nothing planted leads anywhere new.
+void plant(Universe& u, uint64_t seed) {
+    Rng r(seed ^ 0x7f4a7c159e3779b9ULL);
+    const std::vector<int> d = distances(u);
+    // Unexplored sectors one warp beyond the explored region, at least three
+    // warps out, that a single explored sector leads into.
+    std::vector<std::pair<int, int>> edge;  // sector, the one leading in
+    for (int t = 2; t <= u.size; ++t) {
+        if (u.sectors[t].known || d[t] < 3 || known_in(u, t) != 1) continue;
+        for (int s = 1; s <= u.size; ++s)
+            if (u.sectors[s].known && linked(u.sectors[s], t)) edge.push_back({t, s});
+    }
+    for (int i = int(edge.size()) - 1; i > 0; --i) std::swap(edge[size_t(i)], edge[size_t(r.below(i + 1))]);
+    std::vector<bool> used(1001, false);
+    size_t at = 0;
+    auto next_edge = [&]() -> std::pair<int, int> {
+        while (at < edge.size() && (used[size_t(edge[at].first)] || used[size_t(edge[at].second)])) ++at;
+        if (at >= edge.size()) return {0, 0};
+        used[size_t(edge[at].first)] = used[size_t(edge[at].second)] = true;
+        return edge[at++];
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto [t, from] = next_edge();
+        if (t == 0) break;
+        u.sectors[t].known = true;
+        u.sectors[t].warps = {from};
+        u.dead_ends.push_back(t);
+    }
+    std::sort(u.dead_ends.begin(), u.dead_ends.end());
+    // The trap: an entrance that no warp leaves back to the explored region,
+    // and a pocket beyond it that nothing else leads into.
+    if (const auto [t, from] = next_edge(); t != 0) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int p = r.range(2, u.size);
+            if (p == t || u.sectors[p].known || used[size_t(p)] || known_in(u, p) != 0) continue;
+            u.trap = t;
+            u.trap_pocket = p;
+            u.sectors[t].known = true;
+            u.sectors[t].warps = {p};
+            u.sectors[p].known = true;
+            u.sectors[p].warps = {t};
+            break;
+        }
+    }
+    mark(u, 1, game::kMarkHome, "where we started");
+    if (u.trap) mark(u, u.trap, game::kMarkAvoid, "one-way trap: no way back");
+    if (!u.dead_ends.empty()) mark(u, u.dead_ends[0], game::kMarkFighters, "50 fighters left here");
+    for (size_t k = 1; k < u.ports.size(); ++k)
+        if (u.ports[k].name == "Stardock" && u.sectors[u.ports[k].sector].known)
+            mark(u, u.ports[k].sector, game::kMarkBase, "");
+}
+
 }  // namespace
 
 Universe generate(const Options& o) {
@@ -293,6 +381,7 @@ Universe generate(const Options& o) {
     write_notes(u, r);
     record_path(u, r, o.small ? 12 : 24);
     ship_pages(u, r);
+    if (!o.full) plant(u, o.seed);
     return u;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/marks.h"
+
 namespace demogen {
 
 struct Options {
@@ -63,6 +65,11 @@ struct Universe {
     std::vector<int> path;
     std::vector<std::string> ship, standings, version;  // one record per line
     std::string version_tail;  // written after the version records, shorter than one
+    // What demogen plants for the extras to show: dead ends, a one-way trap
+    // (its entrance and the sector it leads to only), and the player's marks.
+    std::vector<int> dead_ends;
+    int trap = 0, trap_pocket = 0;
+    game::MarkTable marks{};
 };
 
 Universe generate(const Options& o);

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +99,9 @@ int run(pc::ProgramStreams& io) {
         if (!chosen) say(io, "No such game.\n");
     }
     if (!write_gamename(*chosen)) {
-        say(io, "Cannot write Gamename.\n");
+        // navik clears the screen when gamsel ends: the reason waits to be read.
+        say(io, std::string("Cannot write Gamename: ") + pc::dos_error_text(errno) + ". Press Enter.");
+        read_line(io, answer);
         return 1;
     }
     return 0;

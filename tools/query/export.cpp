@@ -11,7 +11,7 @@ namespace query {
 
 int export_game(const std::vector<std::string>& words) {
     Words w;
-    if (!split("export", words, {{"--game", true}, {"--out", true}}, w)) return 2;
+    if (!split("export", words, {{"--game", true}, {"--out", true}, {"--maps", false}}, w)) return 2;
     if (!w.plain.empty()) return usage_error("export", "takes no other words: " + w.plain[0]);
     const std::string out = w.has("--out") ? w.options.at("--out") : "";
     if (w.has("--out"))
@@ -26,6 +26,8 @@ int export_game(const std::vector<std::string>& words) {
         complain(why);
         return 1;
     }
+    // The saved maps travel only when asked for; a game without any has none.
+    if (w.has("--maps") && !universe::read_saved_maps(files)) files.maps = universe::GameFiles::SavedMaps{};
     for (const std::string& c : cut) complain(c);
     std::string doc;
     try {

@@ -6,19 +6,24 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "platform/host/start.h"
 #include "verbs.h"
 
 namespace query {
 
 const std::vector<Verb>& verbs() {
     static const std::vector<Verb> table = {
-        {"route", "A B [--game NAME] [--json]", route},
-        {"near", "A --class N | --unexplored | --planet | --golden [--count K] [--game NAME] [--json]",
+        {"route", "A B [--avoid S,S...] [--avoid-marked] [--avoid-busted] [--game NAME] [--json]", route},
+        {"near",
+         "A --class N | --unexplored | --planet | --golden [--count K] [--avoid S,S...] [--avoid-marked] "
+         "[--avoid-busted] [--game NAME] [--json]",
          near},
         {"deadends", "[--game NAME] [--json]", deadends},
         {"picture", "[--out FILE.svg|FILE.png [--scale N]] [--around S --depth D] [--game NAME]", picture},
-        {"export", "[--out FILE.json] [--game NAME]", export_game},
+        {"export", "[--out FILE.json] [--maps] [--game NAME]", export_game},
         {"import", "FILE.json --game NAME [--replace]", import_game},
+        {"marks", "[--game NAME] [--json]", marks},
+        {"merge", "MINE.json THEIRS.json [MORE.json...] --out TEAM.json [--conflicts]", merge},
     };
     return table;
 }
@@ -37,6 +42,7 @@ std::string synopsis() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::host::start_process(argc, argv);
     const std::string lines = synopsis();
     const cli::Usage usage{
         "navik-query", lines.c_str(),
@@ -44,7 +50,8 @@ int main(int argc, char** argv) {
         "current folder names (or --game NAME): the shortest route from A to B, the\n"
         "nearest sectors of a kind, the dead ends. --json gives one JSON value.\n"
         "picture draws the explored universe (SVG, or PNG); export writes the game\n"
-        "as one JSON document, import writes a game's files from one.\n"
+        "as one JSON document, import writes a game's files from one; marks lists\n"
+        "the player's own marks; merge puts a team's exported documents together.\n"
         "Status 0 with an answer, 1 with none, 2 for a bad command line."};
     // "--game NAME" may also come before the verb, where people put the
     // option that every verb takes; it goes to the verb with the rest.

@@ -10,11 +10,10 @@ namespace query {
 
 int near(const std::vector<std::string>& words) {
     Words w;
-    if (!split("near", words,
-               {{"--class", true}, {"--unexplored", false}, {"--planet", false}, {"--golden", false},
-                {"--count", true}, {"--game", true}, {"--json", false}},
-               w))
-        return 2;
+    std::vector<Option> takes = {{"--class", true}, {"--unexplored", false}, {"--planet", false},
+                                 {"--golden", false}, {"--count", true}, {"--game", true}, {"--json", false}};
+    takes.insert(takes.end(), avoid_options().begin(), avoid_options().end());
+    if (!split("near", words, takes, w)) return 2;
     int from;
     if (w.plain.size() != 1) return usage_error("near", "needs one sector number");
     if (!sector_number(w.plain[0], from))
@@ -54,9 +53,12 @@ int near(const std::vector<std::string>& words) {
             return usage_error("near", "--count takes a number 1 to 9999, not " + k);
     }
 
+    routes::Avoid avoid;
+    bool avoiding;
+    if (int s = read_avoid("near", w, avoid, avoiding); s >= 0) return s;
     routes::Graph g;
     if (int s = read_graph(w, g); s >= 0) return s;
-    const std::vector<routes::Find> finds = routes::nearest(g, from, target, count);
+    const std::vector<routes::Find> finds = routes::nearest(g, from, target, count, avoid);
     if (w.has("--json")) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const routes::Find& f : finds)

@@ -7,6 +7,7 @@
 
 namespace pc { struct DosFile; }
 namespace routes { struct Graph; }
+#include "routes/graph.h"
 
 namespace query {
 
@@ -30,6 +31,8 @@ int deadends(const std::vector<std::string>& words);
 int picture(const std::vector<std::string>& words);
 int export_game(const std::vector<std::string>& words);
 int import_game(const std::vector<std::string>& words);
+int marks(const std::vector<std::string>& words);
+int merge(const std::vector<std::string>& words);
 
 // --- shared by the verbs ------------------------------------------------------
 
@@ -85,11 +88,19 @@ private:
 // go on, else the status to end with, the reason said.
 int read_graph(const Words& words, routes::Graph& graph);
 
+// The options that keep a route or a find out of sectors: --avoid LIST,
+// --avoid-marked (the player's marks beside the game), --avoid-busted (the
+// ports where they were busted).
+const std::vector<Option>& avoid_options();
+// The sectors those options name, from the game words name: -1 to go on,
+// else the status to end with, the reason said. any: whether one was given.
+int read_avoid(const char* verb, const Words& words, routes::Avoid& avoid, bool& any);
+
 // One line on standard error: "navik-query: " and the text.
 void complain(const std::string& text);
 
-// For a verb's --out: 2 after saying why when it names a file of a game in
-// its folder or Gamename (which no verb writes over), else -1 to go on.
+// For a verb's --out: 2 after saying why when it is empty or has the name of
+// a game's file or Gamename (which no verb writes over), else -1 to go on.
 int refuse_game_file_out(const char* verb, const std::string& out);
 
 // Writes bytes whole as the file out, or to standard output when out is
