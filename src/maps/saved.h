@@ -7,7 +7,8 @@ namespace navik {
 void save_map();
 // Lets the user choose (or delete) a saved map; a chosen map replaces the
 // grid, the sector cache and the list are rebuilt from it, and the map is
-// redrawn.
+// redrawn. One whose file does not open is said on the top strip, and the
+// map on the screen stays, with its name.
 void load_map();
 
 }  // namespace navik

@@ -2,6 +2,7 @@
 // child's "> lpt1" output joins in program order.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -146,6 +147,12 @@ TEST_F(Printer, TheFirstFailureIsTheOneTold) {
     }
 }
 
+// Waits (up to 10 s) until the writer's first bytes stand in the FIFO.
+void first_bytes(int reader) {
+    pollfd p = {reader, POLLIN, 0};
+    ::poll(&p, 1, 10000);
+}
+
 // Once open, the printer waits for a slow reader as a printer would: a
 // report larger than a pipe holds reaches the reader whole, with no error.
 TEST_F(Printer, ASlowReaderGetsTheWholeReport) {
@@ -154,11 +161,12 @@ TEST_F(Printer, ASlowReaderGetsTheWholeReport) {
     ASSERT_EQ(::mkfifo("spool", 0644), 0);
     const int reader = ::open("spool", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
     const std::string report(300 * 1024, 'r');  // several pipe buffers
     std::string got;
     std::thread slow([&] {
+        first_bytes(reader);
         ::usleep(100 * 1000);  // the writer has filled the pipe by now
+        ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
         char buf[4096];
         while (got.size() < report.size()) {
             const ssize_t n = ::read(reader, buf, sizeof buf);
@@ -197,6 +205,7 @@ TEST_F(Printer, AReaderThatGoesAwayIsAPrinterNotReady) {
     const int reader = ::open("spool", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     std::thread goes_away([&] {
+        first_bytes(reader);
         ::usleep(50 * 1000);  // the writer has filled the pipe by now
         ::close(reader);
     });

@@ -46,6 +46,10 @@ constexpr uint32_t kOwedLimitMs = 200;
 constexpr int64_t kDrawingShowAfterUs = 16000;
 // How long the title tells of a host notice.
 constexpr int64_t kNoticeShownUs = 4000000;
+// Asking for the window's messages costs a call to the system (under Wine a
+// round trip to its server), so it is done after a wait or our own calls to
+// the window, and otherwise every few milliseconds.
+constexpr int64_t kPeekIntervalUs = 20000;
 
 const wchar_t kClassName[] = L"navik_window";
 
@@ -282,15 +286,24 @@ private:
     void wait_event(DWORD timeout_ms) {
         if (drain()) return;
         HANDLE played = speaker_.played();
-        MsgWaitForMultipleObjectsEx(played ? 1 : 0, played ? &played : nullptr, timeout_ms, QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
+        // A wait that ran out brought nothing to ask for.
+        if (MsgWaitForMultipleObjectsEx(played ? 1 : 0, played ? &played : nullptr, timeout_ms, QS_ALLINPUT,
+                                        MWMO_INPUTAVAILABLE) != WAIT_TIMEOUT)
+            peek_soon_ = true;
         drain();
     }
 
     // Hands the window's messages to the machine; true when there were any.
     bool drain() {
-        end_notice_when_due(now_us());
+        const int64_t now = now_us();
+        end_notice_when_due(now);
         speaker_.refill();
+        if (!peek_soon_ && now - last_peek_us_ < kPeekIntervalUs) {
+            sync_pointer();
+            return false;
+        }
+        peek_soon_ = false;
+        last_peek_us_ = now;
         MSG m;
         bool any = false;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -368,6 +381,7 @@ private:
         }
         fullscreen_ = !fullscreen_;
         force_ = true;
+        peek_soon_ = true;
     }
 
 public:
@@ -382,12 +396,14 @@ private:
         SetWindowTextW(win_, wide(title_ + " - " + text).c_str());
         notice_until_ = now_us() + kNoticeShownUs;
         noticing_ = true;
+        peek_soon_ = true;
     }
 
     void end_notice_when_due(int64_t now) {
         if (!noticing_ || now < notice_until_) return;
         SetWindowTextW(win_, wide(title_).c_str());
         noticing_ = false;
+        peek_soon_ = true;
     }
 
     Rect window_rect() const {
@@ -459,6 +475,7 @@ private:
         }
         // A frame that could not be drawn has used up its rows: the next one is whole.
         if (!frame_out_.show(win_, video_take_changed_rows(), whole)) force_ = true;
+        peek_soon_ = true;
     }
 
     HWND win_;
@@ -476,6 +493,8 @@ private:
     bool force_ = true;
     bool input_seen_ = false;
     bool closing_ = false;           // the window was closed: the program ends
+    bool peek_soon_ = true;          // messages may be waiting: ask at the next drain
+    int64_t last_peek_us_ = 0;
     bool fullscreen_ = false;
     WINDOWPLACEMENT placement_{};    // the window's place before full screen
     bool noticing_ = false;          // the title tells of a notice
