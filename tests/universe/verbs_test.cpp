@@ -159,6 +159,9 @@ TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
         {{"picture", "--game", "nope"}, "navik-query: nope.sec: no such file\n"},
         {{"import", "missing.json", "--game", "x"}, "navik-query: missing.json: no such file\n"},
         {{"import", ".", "--game", "x"}, "navik-query: .: it is a folder\n"},
+        // A sparse file past the largest document, refused before it is read.
+        {{"import", "huge.json", "--game", "x"},
+         "navik-query: huge.json: $: more than 536870912 bytes, the most a game's document can be\n"},
         {{"export", "--game", "linked"}, "navik-query: linked.sec: it is a link\n"},
         {{"export", "--out", "no/such/folder.json", "--game", "whole"},
          "navik-query: no/such/folder.json: cannot write it: no such file\n"},
@@ -167,6 +170,8 @@ TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
     demogen("whole", "4");
     for (const char* ext : {".not", ".prt", ".plt"}) std::filesystem::copy_file(std::string("whole") + ext, std::string("linked") + ext);
     std::filesystem::create_symlink("whole.sec", "linked.sec");
+    write_text("huge.json", "{");
+    std::filesystem::resize_file("huge.json", (size_t(512) << 20) + 1);
     for (const Case& c : cases) {
         const child::Result r = query(c.args);
         EXPECT_EQ(r.status, 1) << c.err;
