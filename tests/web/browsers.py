@@ -150,6 +150,12 @@ class ChromiumTab:
             event['clickCount'] = 1
         self.cdp('Input.dispatchMouseEvent', event)
 
+    def touch(self, kind, x, y):
+        """One finger: kind 'down', 'move' or 'up' at client point (x, y)."""
+        self.cdp('Input.dispatchTouchEvent', {
+            'type': {'down': 'touchStart', 'move': 'touchMove', 'up': 'touchEnd'}[kind],
+            'touchPoints': [] if kind == 'up' else [{'x': x, 'y': y, 'id': 0}]})
+
     def set_files(self, element_id, paths):
         from selenium.webdriver.common.by import By
         self._driver().find_element(By.ID, element_id).send_keys('\n'.join(paths))
@@ -342,6 +348,13 @@ class FirefoxTab:
             steps.append({'type': 'pointerDown' if kind == 'down' else 'pointerUp',
                           'button': WEBDRIVER_BUTTONS[button]})
         self._actions({'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+                       'actions': steps})
+
+    def touch(self, kind, x, y):
+        steps = [{'type': 'pointerMove', 'x': x, 'y': y, 'origin': 'viewport', 'duration': 0}]
+        if kind != 'move':
+            steps.append({'type': 'pointerDown' if kind == 'down' else 'pointerUp', 'button': 0})
+        self._actions({'type': 'pointer', 'id': 'finger', 'parameters': {'pointerType': 'touch'},
                        'actions': steps})
 
     def set_files(self, element_id, paths):
