@@ -139,6 +139,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().send_error(code, *args, **kwargs)
 
 
+# The object store in which the page's folder is kept, by the build's file
+# system layer: one database named after the folder, one entry a path.
+KEPT_STORE = """
+    var name = arguments[0];
+    function store(mode) {
+      return new Promise(function (resolve, reject) {
+        var open = indexedDB.open('/navik');
+        open.onsuccess = function () {
+          resolve(open.result.transaction('FILE_DATA', mode).objectStore('FILE_DATA'));
+        };
+        open.onerror = function () { reject(open.error); };
+      });
+    }
+"""
+
 # Keys by the script's names: the browser's key, its place, its key code, its text.
 NAMED_KEYS = {
     'enter': ('Enter', 'Enter', 13, '\r'), 'esc': ('Escape', 'Escape', 27, ''),
@@ -466,6 +481,52 @@ class Page:
                 raise AssertionError('the page was not kept for offline use: %r' % (state,))
             time.sleep(0.1)
 
+    def kept_file(self, name):
+        """A file of the folder as IndexedDB keeps it, or None."""
+        b64 = self.js(KEPT_STORE + """
+            return store('readonly').then(function (s) {
+              return new Promise(function (resolve) {
+                var get = s.get('/navik/' + name);
+                get.onsuccess = function () {
+                  var c = get.result && get.result.contents;
+                  if (!c) return resolve(null);
+                  var d = new Uint8Array(c.buffer, c.byteOffset, c.length);  // may be kept as signed bytes
+                  var t = '';
+                  for (var k = 0; k < d.length; k += 8192) t += String.fromCharCode.apply(null, d.subarray(k, k + 8192));
+                  resolve(btoa(t));
+                };
+                get.onerror = function () { resolve(null); };
+              });
+            });""", name)
+        return None if b64 is None else base64.b64decode(b64)
+
+    def put_kept_file(self, name, data):
+        """Puts a file into IndexedDB's copy of the folder behind the page's back."""
+        self.js(KEPT_STORE + """
+            var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
+            return store('readwrite').then(function (s) {
+              return new Promise(function (resolve, reject) {
+                var put = s.put({ timestamp: new Date(), mode: 33206, contents: bytes }, '/navik/' + name);
+                put.onsuccess = function () { resolve(true); };
+                put.onerror = function () { reject(put.error); };
+              });
+            });""", name, base64.b64encode(data).decode())
+
+    def shown(self, element_id):
+        """The text of one of the page's elements, or None while it is hidden."""
+        return self.js('var e = document.getElementById(arguments[0]);'
+                       'return e.hidden || e.closest("[hidden]") ? null : e.textContent;', element_id)
+
+    def wait_until(self, what, test, seconds=20):
+        deadline = time.time() + seconds
+        while True:
+            value = test()
+            if value:
+                return value
+            if time.time() > deadline:
+                raise AssertionError('never came: ' + what)
+            time.sleep(0.1)
+
     def wait_synced(self):
         """Waits until what the program wrote is in IndexedDB."""
         deadline = time.time() + 10
@@ -563,8 +624,8 @@ class PageTest(unittest.TestCase):
         if errors:
             raise AssertionError('uncaught errors in the browser\'s log:\n  ' + '\n  '.join(errors))
 
-    def page(self, query='', beside=None):
-        page = Page(query, beside=beside)
+    def page(self, query='', beside=None, wait_for_picture=True):
+        page = Page(query, beside=beside, wait_for_picture=wait_for_picture)
         self.pages.append(page)
         return page
 
@@ -675,6 +736,76 @@ class PageTest(unittest.TestCase):
         page.open(reload=True)
         self.assertEqual(page.js('return document.title'), 'navik, another build')
         page.wait_for_picture(chooser, kept)
+
+    def test_one_tab_runs_navik_and_another_takes_it_over_losing_nothing(self):
+        # Tab A saves a map.
+        a = self.page()
+        a.replay('+9000 type 1\nkey Enter\n+5000 key s\n+1000 type kept map\nkey Enter\n', None)
+        a.wait_until('the saved map', lambda: a.folder_file('demo.m0') and a.folder_file('demo.Map'))
+        a.wait_synced()
+        saved = {n: a.folder_file(n) for n in ('demo.Map', 'demo.m0', 'Gamename')}
+        # Tab B says plainly that navik runs in the other tab, and runs nothing.
+        b = self.page(beside=a, wait_for_picture=False)
+        said = b.wait_until('the other tab told of', lambda: b.shown('elsewhere-text'))
+        self.assertIn('navik is open in another tab', said)
+        self.assertEqual(b.shown('take'), 'Use navik in this tab instead')
+        time.sleep(1)
+        self.assertEqual(b.js('return Module.navik.frames'), 0)
+        # B takes navik over: A keeps its changes and stops, B runs with them.
+        b.click_control('take')
+        b.wait_until('navik in tab B', lambda: b.js('return Module.navik.frames > 0'))
+        self.assertIn('now open in another tab', a.wait_until('A handed over', lambda: a.shown('elsewhere-text')))
+        for name, data in saved.items():
+            self.assertEqual(b.folder_file(name), data, name)
+        # B only chooses the game; what A saved stays kept.
+        b.replay('+9000 type 1\nkey Enter\n+3000\n', None)
+        b.wait_synced()
+        for name, data in saved.items():
+            self.assertEqual(b.kept_file(name), data, name)
+        # A answers no key and writes nothing more.
+        synced = a.js('return Module.navik.synced')
+        a.replay('key s\n+1000 type not kept\nkey Enter\n+1000\n', None)
+        self.assertEqual(a.js('return Module.navik.synced'), synced)
+        self.assertIsNone(b.kept_file('demo.m1'))
+
+    def test_writing_back_removes_from_the_kept_folder_only_what_the_tab_removed(self):
+        page = self.page()
+        # A file the tab never had (another writer's) is kept with the folder.
+        page.put_kept_file('other.txt', b"not this tab's")
+        page.replay('key f12\n', None)
+        page.wait_until('the shot', lambda: page.folder_file('navik000.png'))
+        page.wait_synced()
+        self.assertIsNotNone(page.kept_file('navik000.png'))
+        self.assertEqual(page.kept_file('other.txt'), b"not this tab's")
+        # What the tab removes goes from IndexedDB too.
+        page.js('FS.unlink("/navik/navik000.png");')
+        page.wait_synced()
+        self.assertIsNone(page.kept_file('navik000.png'))
+        self.assertEqual(page.kept_file('other.txt'), b"not this tab's")
+
+    def test_opened_files_that_cannot_be_kept_are_named_with_the_reason(self):
+        mine = self.folder('mine')
+        hidden = 'a hidden name: it starts with a dot'
+        offered = {'good.txt': '', 'GOOD.TXT': 'the same name as "good.txt" in another case',
+                   '.incoming': hidden, '.hidden': hidden, 'a..b': 'two dots in a row, which navik cannot open',
+                   'back\\slash': 'a slash or backslash in it'}
+        for n in offered:
+            with open(os.path.join(mine, n), 'wb') as f:
+                f.write(n.encode())
+        page = self.page()
+        page.tab.set_files('picker', [os.path.join(mine, n) for n in offered])
+        said = page.wait_until('the note', lambda: 'added' in (page.shown('note') or '') and page.shown('note'))
+        self.assertEqual(said, '1 file added; GAME lists them; 5 not added')
+        self.assertEqual(page.shown('told-head'), '5 files were not added:')
+        listed = page.js('return Array.from(document.querySelectorAll("#told-list li"), function (e) {'
+                         ' return e.textContent; });')
+        self.assertEqual(sorted(listed), sorted('"%s": %s' % (n, why) for n, why in offered.items() if why))
+        for name, why in offered.items():
+            with self.subTest(name=name):
+                self.assertEqual(page.folder_file(name), None if why else name.encode())
+        # Told until the player has read it.
+        page.click_control('told-ok')
+        self.assertIsNone(page.shown('told-head'))
 
     def test_an_opened_folder_is_read_as_it_is_now_and_keeps_the_saved_maps(self):
         # A game of a few sectors: 1 warps to 2 and 3, 2 to the unknown 4;

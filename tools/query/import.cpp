@@ -1,7 +1,10 @@
 // navik-query import: a game's files from a JSON document, the only writer
 // of game files besides demogen. A document that does not fit is refused
 // whole, before any file is written.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -25,16 +28,27 @@ bool read_document(const std::string& file, std::string& text) {
     }
     char buf[1 << 16];
     size_t n;
-    while (text.size() <= universe::kMaxDocumentBytes && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
+    // A file that says its size is refused before any of it is read.
+    bool too_large = false;
+    struct stat st;
+    if (in != stdin && ::fstat(::fileno(in), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            std::fclose(in);
+            complain(file + ": " + pc::dos_read_error_text(EISDIR));
+            return false;
+        }
+        too_large = S_ISREG(st.st_mode) && uint64_t(st.st_size) > uint64_t(universe::kMaxDocumentBytes);
+    }
+    while (!too_large && (n = std::fread(buf, 1, sizeof buf, in)) > 0) {
         text.append(buf, n);
-    const bool failed = std::ferror(in) != 0;
+        too_large = text.size() > universe::kMaxDocumentBytes;
+    }
+    const bool failed = !too_large && std::ferror(in) != 0;
     const int why = errno;
     if (in != stdin) std::fclose(in);
-    if (failed) {
-        complain(file + ": " + pc::dos_read_error_text(why));
-        return false;
-    }
-    return true;
+    if (too_large) complain(file + ": " + universe::document_too_large().line());
+    else if (failed) complain(file + ": " + pc::dos_read_error_text(why));
+    return !too_large && !failed;
 }
 
 }  // namespace
@@ -51,6 +65,12 @@ int import_game(const std::vector<std::string>& words) {
     const std::string& file = w.plain[0];
     std::string text;
     if (!read_document(file, text)) return 1;
+    // A write of this game cut short is completed before it is looked at.
+    if (!universe::finish_game_files(name)) {
+        complain(game::set_journal_name(name) + ": an earlier import of " + name + " cannot be completed: " +
+                 pc::dos_error_text(errno));
+        return 1;
+    }
     if (!w.has("--replace")) {
         if (const std::string there = universe::existing_game_file(name); !there.empty()) {
             complain("game " + name + " is there (" + there + "); --replace writes over it");

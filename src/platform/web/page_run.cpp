@@ -35,18 +35,19 @@ EM_JS(void, page_files_changed, (), { Module.navik.filesChanged(); });
 // wait's suspension as work still running).
 EM_JS(void, page_ended, (int status), { Module.navik.ended(status); });
 // Gives the browser its turn until ms have passed, or, with wake, until input
-// comes first.
+// comes first. Once navik has moved to another tab of the browser the wait
+// never ends, so this tab's program writes nothing more.
 EM_ASYNC_JS(void, page_wait, (int ms, int wake), {
     await new Promise(function(resolve) {
         var timer = setTimeout(function() {
             Module.navik.wake = null;
-            resolve();
+            if (!Module.navik.stopped) resolve();
         }, ms);
         if (wake) {
             Module.navik.wake = function() {
                 clearTimeout(timer);
                 Module.navik.wake = null;
-                resolve();
+                if (!Module.navik.stopped) resolve();
             };
         }
     });
