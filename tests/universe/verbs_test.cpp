@@ -135,6 +135,11 @@ TEST(QueryData, BadCommandLinesAreRefusedWithTheirUsage) {
         {{"picture", "--out", "p.gif"}, "navik-query: picture: --out: a FILE.svg or a FILE.png"},
         {{"picture", "--around", "1001"}, "navik-query: picture: --around: not a sector number 1 to 1000"},
         {{"picture", "--depth", "2"}, "navik-query: picture: --depth needs --around S"},
+        {{"picture", "--scale", "2"}, "navik-query: picture: --scale needs --out FILE.png"},
+        {{"picture", "--out", "p.svg", "--scale", "2"}, "navik-query: picture: --scale needs --out FILE.png"},
+        {{"picture", "--out", "p.png", "--scale", "0"}, "navik-query: picture: --scale: not a number of pixels a point 1 to 8"},
+        {{"picture", "--out", "p.png", "--scale", "9"}, "navik-query: picture: --scale: not a number of pixels a point 1 to 8"},
+        {{"picture", "--out", "p.png", "--scale", "x"}, "navik-query: picture: --scale: not a number of pixels a point 1 to 8"},
     };
     const std::set<std::string> before = files_here();
     for (const Case& c : cases) {

@@ -1,10 +1,7 @@
 // navik-query import: a game's files from a JSON document, the only writer
 // of game files besides demogen. A document that does not fit is refused
 // whole, before any file is written.
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,42 +13,6 @@
 
 namespace query {
 
-namespace {
-
-// The document's text, or standard input's for "-": no more than one byte
-// past the largest document, which import then refuses by its size.
-bool read_document(const std::string& file, std::string& text) {
-    FILE* in = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
-    if (!in) {
-        complain(file + ": " + pc::dos_read_error_text(errno));
-        return false;
-    }
-    char buf[1 << 16];
-    size_t n;
-    // A file that says its size is refused before any of it is read.
-    bool too_large = false;
-    struct stat st;
-    if (in != stdin && ::fstat(::fileno(in), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            std::fclose(in);
-            complain(file + ": " + pc::dos_read_error_text(EISDIR));
-            return false;
-        }
-        too_large = S_ISREG(st.st_mode) && uint64_t(st.st_size) > uint64_t(universe::kMaxDocumentBytes);
-    }
-    while (!too_large && (n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-        text.append(buf, n);
-        too_large = text.size() > universe::kMaxDocumentBytes;
-    }
-    const bool failed = !too_large && std::ferror(in) != 0;
-    const int why = errno;
-    if (in != stdin) std::fclose(in);
-    if (too_large) complain(file + ": " + universe::document_too_large().line());
-    else if (failed) complain(file + ": " + pc::dos_read_error_text(why));
-    return !too_large && !failed;
-}
-
-}  // namespace
 
 int import_game(const std::vector<std::string>& words) {
     Words w;
