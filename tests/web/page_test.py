@@ -391,6 +391,21 @@ class Page:
         self.buttons &= ~BUTTONS[button]
         self.mouse_event('up', *self.pointer, button=button)
 
+    def touch(self, kind, sx, sy):
+        """One finger on the screen's pixel (sx, sy): 'down', 'move' or 'up'."""
+        self.tab.touch(kind, *self.client_point(sx, sy))
+
+    def tap(self, sx, sy):
+        self.touch('down', sx, sy)
+        self.touch('up', sx, sy)
+
+    def tap_control(self, selector):
+        """A tap in the middle of one of the page's controls."""
+        x, y = self.js('var r = document.querySelector(arguments[0]).getBoundingClientRect();'
+                       'return [Math.floor(r.left + r.width / 2), Math.floor(r.top + r.height / 2)];', selector)
+        self.tab.touch('down', x, y)
+        self.tab.touch('up', x, y)
+
     def click_control(self, element_id):
         """A left click in the middle of one of the page's controls, as a person makes it."""
         x, y = self.js('var r = document.getElementById(arguments[0]).getBoundingClientRect();'
@@ -871,6 +886,81 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.element('folder'), 'Open folder: not in this browser')
         self.assertIn('Open game files', page.element('folder', 'title'))
         self.assertFalse(page.element('open', 'hidden'))
+
+    def test_by_touch_a_cell_is_selected_and_moved_a_sector_typed_and_a_map_saved(self):
+        # The same walk by mouse and keys on the scripted machine: a tap is a
+        # left click, a long press the right button held for the move, the
+        # strip's Enter and the device's keyboard the keys.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        navik_script(game, shots, '''+9000 type 1
+key Enter
++5000 shot t1-map.png
+click left 224 150
++3000 shot t2-select.png
+mouse 128 190
++600 down right
++200 mouse 64 110
++200 up right
++1000 shot t3-move.png
+click left 570 70
++2000 shot t4-new.png
+type 581
+key Enter
++5000 shot t5-map.png
+click left 570 10
++1000 type touch map
+key Enter
++2000 shot t6-save.png
+''')
+        kept = os.path.join(self.temp, 'differing')
+
+        def shown(name):
+            page.wait_for_picture(os.path.join(shots, name), kept)
+        page = self.page()
+        # A desktop shows no strip until a finger touches the screen.
+        self.assertTrue(page.element('keys', 'hidden'))
+        time.sleep(9)
+        page.tap(300, 200)  # the credits are over: nothing reads it
+        self.assertFalse(page.element('keys', 'hidden'))
+        page.tap_control('#keyboard')
+        self.assertEqual(page.js('return document.activeElement.id'), 'typing')
+        page.type_char('1')
+        page.tap_control('#keys [data-code=Enter]')
+        time.sleep(5)
+        shown('t1-map.png')
+        page.tap(224, 150)
+        time.sleep(3)
+        shown('t2-select.png')
+        page.touch('down', 128, 190)
+        time.sleep(0.6)
+        page.touch('move', 96, 150)
+        page.touch('move', 64, 110)
+        time.sleep(0.2)
+        page.touch('up', 64, 110)
+        time.sleep(1)
+        shown('t3-move.png')
+        page.tap(570, 70)
+        time.sleep(2)
+        shown('t4-new.png')
+        page.tap_control('#keyboard')
+        for c in '581':
+            page.type_char(c)
+        page.tap_control('#keys [data-code=Enter]')
+        time.sleep(5)
+        shown('t5-map.png')
+        page.tap(570, 10)
+        time.sleep(1)
+        page.tap_control('#keyboard')
+        for c in 'touch map':
+            page.type_char(c)
+        page.key('enter')  # the device keyboard's own Enter
+        time.sleep(2)
+        shown('t6-save.png')
+        page.wait_synced()
+        for name in ('demo.Map', 'demo.m0'):
+            with open(os.path.join(game, name), 'rb') as f:
+                self.assertEqual(page.folder_file(name), f.read(), name)
 
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')
