@@ -65,7 +65,7 @@ int delete_chosen(const Slots& Shown, int k) {
     // The map on the screen keeps its record, which may have moved up; a
     // deleted one is never offered for replacing.
     if (Map_Slot == d)
-        Map_Slot = -2;
+        Map_Slot = kSlotDeleted;
     else if (Map_Slot > d)
         --Map_Slot;
     return 0;
@@ -210,7 +210,7 @@ SaveChoice save_dialogue() {
         say_failure("Map not saved", kDamaged);
         return c;
     }
-    if (Map_Name[0] != '\0' && Map_Slot != -2) {
+    if (Map_Name[0] != '\0' && Map_Slot != kSlotDeleted) {
         clrv(0, 0, 550, 20);
         sc(WHITE);
         oty(0, 12, Map_Name);

@@ -11,6 +11,24 @@
 
 namespace scratch {
 
+// Makes a new folder from a path ending in XXXXXX, as mkdtemp does.
+inline bool make_folder(std::string& path) {
+#ifdef _WIN32
+    static unsigned serial = 0;
+    const size_t at = path.size() - 6;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const unsigned n = (unsigned(std::rand()) << 8) ^ (serial++ * 2654435761u);
+        for (int i = 0; i < 6; ++i) path[at + size_t(i)] = "abcdefghijklmnopqrstuvwxyz0123456789"[(n >> (5 * i)) % 36];
+        std::error_code ec;
+        if (std::filesystem::create_directory(path, ec)) return true;
+        if (ec) return false;
+    }
+    return false;
+#else
+    return mkdtemp(path.data()) != nullptr;
+#endif
+}
+
 // A new empty folder under the system's temporary folder, named from name;
 // the caller removes it.
 inline std::string new_folder(const char* name = "navik") {
@@ -18,7 +36,7 @@ inline std::string new_folder(const char* name = "navik") {
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     std::string path = (base / (std::string(name) + "-XXXXXX")).string();
     // Never go on in some other folder: the work would land there.
-    if (ec || !mkdtemp(path.data())) {
+    if (ec || !make_folder(path)) {
         std::perror("navik tests: cannot make a temporary folder");
         std::abort();
     }
