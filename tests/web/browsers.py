@@ -151,6 +151,12 @@ class ChromiumTab:
             event['clickCount'] = 1
         self.cdp('Input.dispatchMouseEvent', event)
 
+    def touch(self, kind, x, y):
+        """One finger: kind 'down', 'move' or 'up' at client point (x, y)."""
+        self.cdp('Input.dispatchTouchEvent', {
+            'type': {'down': 'touchStart', 'move': 'touchMove', 'up': 'touchEnd'}[kind],
+            'touchPoints': [] if kind == 'up' else [{'x': x, 'y': y, 'id': 0}]})
+
     def screenshot(self):
         """The tab's viewport as PNG bytes, for a person to look at."""
         return self._driver().get_screenshot_as_png()
@@ -347,6 +353,13 @@ class FirefoxTab:
             steps.append({'type': 'pointerDown' if kind == 'down' else 'pointerUp',
                           'button': WEBDRIVER_BUTTONS[button]})
         self._actions({'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+                       'actions': steps})
+
+    def touch(self, kind, x, y):
+        steps = [{'type': 'pointerMove', 'x': x, 'y': y, 'origin': 'viewport', 'duration': 0}]
+        if kind != 'move':
+            steps.append({'type': 'pointerDown' if kind == 'down' else 'pointerUp', 'button': 0})
+        self._actions({'type': 'pointer', 'id': 'finger', 'parameters': {'pointerType': 'touch'},
                        'actions': steps})
 
     def set_files(self, element_id, paths):

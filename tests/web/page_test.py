@@ -391,6 +391,21 @@ class Page:
         self.buttons &= ~BUTTONS[button]
         self.mouse_event('up', *self.pointer, button=button)
 
+    def touch(self, kind, sx, sy):
+        """One finger on the screen's pixel (sx, sy): 'down', 'move' or 'up'."""
+        self.tab.touch(kind, *self.client_point(sx, sy))
+
+    def tap(self, sx, sy):
+        self.touch('down', sx, sy)
+        self.touch('up', sx, sy)
+
+    def tap_control(self, selector):
+        """A tap in the middle of one of the page's controls."""
+        x, y = self.js('var r = document.querySelector(arguments[0]).getBoundingClientRect();'
+                       'return [Math.floor(r.left + r.width / 2), Math.floor(r.top + r.height / 2)];', selector)
+        self.tab.touch('down', x, y)
+        self.tab.touch('up', x, y)
+
     def click_control(self, element_id):
         """A left click in the middle of one of the page's controls, as a person makes it."""
         x, y = self.js('var r = document.getElementById(arguments[0]).getBoundingClientRect();'
@@ -872,6 +887,81 @@ class PageTest(unittest.TestCase):
         self.assertIn('Open game files', page.element('folder', 'title'))
         self.assertFalse(page.element('open', 'hidden'))
 
+    def test_by_touch_a_cell_is_selected_and_moved_a_sector_typed_and_a_map_saved(self):
+        # The same walk by mouse and keys on the scripted machine: a tap is a
+        # left click, a long press the right button held for the move, the
+        # strip's Enter and the device's keyboard the keys.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        navik_script(game, shots, '''+9000 type 1
+key Enter
++5000 shot t1-map.png
+click left 224 150
++3000 shot t2-select.png
+mouse 128 190
++600 down right
++200 mouse 64 110
++200 up right
++1000 shot t3-move.png
+click left 570 70
++2000 shot t4-new.png
+type 581
+key Enter
++5000 shot t5-map.png
+click left 570 10
++1000 type touch map
+key Enter
++2000 shot t6-save.png
+''')
+        kept = os.path.join(self.temp, 'differing')
+
+        def shown(name):
+            page.wait_for_picture(os.path.join(shots, name), kept)
+        page = self.page()
+        # A desktop shows no strip until a finger touches the screen.
+        self.assertTrue(page.element('keys', 'hidden'))
+        time.sleep(9)
+        page.tap(300, 200)  # the credits are over: nothing reads it
+        self.assertFalse(page.element('keys', 'hidden'))
+        page.tap_control('#keyboard')
+        self.assertEqual(page.js('return document.activeElement.id'), 'typing')
+        page.type_char('1')
+        page.tap_control('#keys [data-code=Enter]')
+        time.sleep(5)
+        shown('t1-map.png')
+        page.tap(224, 150)
+        time.sleep(3)
+        shown('t2-select.png')
+        page.touch('down', 128, 190)
+        time.sleep(0.6)
+        page.touch('move', 96, 150)
+        page.touch('move', 64, 110)
+        time.sleep(0.2)
+        page.touch('up', 64, 110)
+        time.sleep(1)
+        shown('t3-move.png')
+        page.tap(570, 70)
+        time.sleep(2)
+        shown('t4-new.png')
+        page.tap_control('#keyboard')
+        for c in '581':
+            page.type_char(c)
+        page.tap_control('#keys [data-code=Enter]')
+        time.sleep(5)
+        shown('t5-map.png')
+        page.tap(570, 10)
+        time.sleep(1)
+        page.tap_control('#keyboard')
+        for c in 'touch map':
+            page.type_char(c)
+        page.key('enter')  # the device keyboard's own Enter
+        time.sleep(2)
+        shown('t6-save.png')
+        page.wait_synced()
+        for name in ('demo.Map', 'demo.m0'):
+            with open(os.path.join(game, name), 'rb') as f:
+                self.assertEqual(page.folder_file(name), f.read(), name)
+
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')
         demogen(demo, 'demo', 1)
@@ -924,6 +1014,41 @@ class PageTest(unittest.TestCase):
         page.wait_synced()
         page.open(reload=True)
         all_there()
+
+    def test_a_team_mates_file_merges_into_a_new_game_in_the_chooser(self):
+        # A team-mate's document: one sector the demo game does not know, one
+        # it knows otherwise.
+        theirs = os.path.join(self.folder('theirs'), 'theirs.json')
+        with open(theirs, 'w') as f:
+            f.write('{"format":1,"sectors":[{"sector":994,"known":true,"warps":[20,5]},'
+                    '{"sector":20,"known":true,"warps":[745,835]}]}')
+        # The same merge by navik-query, and what gamsel lists on the scripted
+        # machine in a folder with both games.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        query = os.path.join(BIN, 'navik-query')
+        subprocess.run([query, 'export', '--out', os.path.join(self.temp, 'demo.json')], cwd=game, check=True)
+        shutil.copy(theirs, self.temp)
+        said = subprocess.run([query, 'merge', 'demo.json', 'theirs.json', '--out', 'team.json'], cwd=self.temp,
+                              check=True, capture_output=True, text=True).stdout.strip()
+        self.assertEqual(said, 'team.json: 320 sectors known (+1 from theirs.json), 2 conflicts')
+        subprocess.run([query, 'import', os.path.join(self.temp, 'team.json'), '--game', 'team'], cwd=game, check=True)
+        team = sorted(n for n in os.listdir(game) if n.startswith('team.'))
+        self.assertIn('team.not', team)
+        navik_script(game, shots, '+9500 shot chooser.png\n')
+        # The page merges during the credits; its first visit holds the demo game.
+        page = self.page()
+        page.tab.set_files('merge-picker', [theirs])
+        # It merges on navik's next turn, at the latest as the credits end.
+        note = 'return document.getElementById("note").textContent'
+        deadline = time.time() + 20
+        while page.js(note) in ('', 'Merging theirs.json…') and time.time() < deadline:
+            time.sleep(0.1)
+        for n in team:
+            with open(os.path.join(game, n), 'rb') as f:
+                self.assertEqual(page.folder_file(n), f.read(), n)
+        self.assertEqual(page.js(note), 'team: 320 sectors known (+1 from theirs.json), 2 conflicts; GAME lists it')
+        page.wait_for_picture(os.path.join(shots, 'chooser.png'), os.path.join(self.temp, 'differing'))
 
 
 def collect(only, browser):

@@ -52,9 +52,7 @@
       if (navik.kept()) done(); else setTimeout(wait, 50);
     })();
   }
-  function absolute(path) {
-    return PATH.normalize(path.charAt(0) === '/' ? path : FS.cwd() + '/' + path);
-  }
+  var absolute = Module.navikFolder.absolute;
 
   // --- the speaker: a square wave, the audio started on the first key or click ---
   var audio = null, osc = null, gain = null, pitch = 0;
@@ -196,6 +194,115 @@
     feedMouse(e);
   });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // --- touch: one finger works the mouse, as a mouse would be worked ---
+  // A tap is a left click where it lands; a finger held still for
+  // LONG_PRESS_MS is the right button, held while the finger moves (a
+  // cell's move) until it lifts; a finger that moves first only moves the
+  // pointer.
+  var LONG_PRESS_MS = 500, STILL_PX = 10;
+  var finger = null;
+  function ourTouch(e) {
+    for (var i = 0; finger && i < e.changedTouches.length; ++i)
+      if (e.changedTouches[i].identifier === finger.id) return e.changedTouches[i];
+    return null;
+  }
+  canvas.addEventListener('touchstart', function (e) {
+    if (!running) return;
+    e.preventDefault();  // no mouse events made up from it, no scrolling or zoom
+    showKeys();
+    if (finger || !e.changedTouches.length) return;
+    var t = e.changedTouches[0];
+    startAudio();
+    finger = { id: t.identifier, x: t.clientX, y: t.clientY, last: t, right: false, moved: false };
+    buttons = 0;
+    feedMouse(t);
+    var mine = finger;
+    finger.timer = setTimeout(function () {
+      if (finger !== mine || mine.moved) return;
+      mine.right = true;
+      buttons = 2;
+      feedMouse(mine.last);
+      if (navigator.vibrate) navigator.vibrate(15);
+    }, LONG_PRESS_MS);
+  }, { passive: false });
+  canvas.addEventListener('touchmove', function (e) {
+    var t = ourTouch(e);
+    if (!t) return;
+    e.preventDefault();
+    finger.last = t;
+    if (!finger.right && Math.hypot(t.clientX - finger.x, t.clientY - finger.y) > STILL_PX) finger.moved = true;
+    feedMouse(t);
+  }, { passive: false });
+  function fingerUp(e) {
+    var t = ourTouch(e);
+    if (!t) return;
+    e.preventDefault();
+    clearTimeout(finger.timer);
+    if (finger.right) {
+      buttons = 0;
+      feedMouse(t);
+    } else if (!finger.moved && e.type === 'touchend') {
+      // Pressed and let go at once: the mouse driver keeps a press this
+      // short until the program has read it.
+      buttons = 1;
+      feedMouse(t);
+      buttons = 0;
+      feedMouse(t);
+    }
+    finger = null;
+  }
+  canvas.addEventListener('touchend', fingerUp, { passive: false });
+  canvas.addEventListener('touchcancel', fingerUp, { passive: false });
+
+  // --- the key strip of a touch screen: navik's keys, and the device's keyboard ---
+  var keys = document.getElementById('keys');
+  var typing = document.getElementById('typing');
+  function showKeys() {
+    if (!keys.hidden) return;
+    keys.hidden = false;
+    document.body.classList.add('touch');
+  }
+  // A touch screen shows it from the start; a desktop's mouse never does.
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) showKeys();
+  function pressKey(code, typed) {
+    if (!running) return;
+    startAudio();
+    callWithString(Module._navik_key, code, typed, 0);
+  }
+  keys.addEventListener('click', function (e) {
+    var b = e.target.closest('button[data-code]');
+    if (!b) return;
+    var key = b.getAttribute('data-key');
+    pressKey(b.getAttribute('data-code'), key ? key.codePointAt(0) : 0);
+    // Typing goes on where it was.
+    if (typingOn) typing.focus();
+  });
+  // The device's keyboard types into a field that keeps one character, so
+  // that its Backspace has something to take: what it gains is typed, what
+  // it loses is a Backspace.
+  var KEEP = ' ', typingOn = false;
+  typing.value = KEEP;
+  document.getElementById('keyboard').addEventListener('click', function () {
+    typingOn = true;
+    typing.focus();
+  });
+  typing.addEventListener('blur', function () { typingOn = false; });
+  function typed() {
+    var now = typing.value;
+    if (now.length < KEEP.length) pressKey('Backspace', 0);
+    Array.from(now.slice(KEEP.length)).forEach(function (c) { pressKey('', c.codePointAt(0)); });
+    typing.value = KEEP;
+    typing.setSelectionRange(KEEP.length, KEEP.length);
+  }
+  typing.addEventListener('input', function (e) { if (!e.isComposing) typed(); });
+  typing.addEventListener('compositionend', typed);
+  typing.addEventListener('keydown', function (e) {
+    if (e.key === 'Enter' || e.key === 'Escape') {
+      e.preventDefault();
+      pressKey(e.key, 0);
+    }
+  });
   canvas.addEventListener('wheel', function (e) { e.preventDefault(); }, { passive: false });
 
   // --- files in: the picker and dropping; files out: download ---
@@ -299,6 +406,45 @@
     addFiles(e.dataTransfer && e.dataTransfer.files);
   });
 
+  // --- a team-mate's exported document merged with the game into a new game ---
+  function mergeFile(f) {
+    if (!f) return Promise.resolve();
+    // A team's game is a game of its own, never written into the folder the
+    // capture tool writes.
+    if (liveOpen) {
+      note.textContent = 'Not merged: navik reads ' + live.name() + ' itself; merge in the browser\'s own folder';
+      return Promise.resolve();
+    }
+    return f.arrayBuffer().then(function (data) {
+      // The program merges it on its next turn and says so through merged.
+      FS.writeFile(folder + '/.merge.json', new Uint8Array(data));
+      note.textContent = 'Merging ' + f.name + '…';
+      var top = stackSave();
+      try {
+        var args = [folder + '/.merge.json', refusal(f.name) ? 'their file' : f.name].map(function (t) {
+          var size = lengthBytesUTF8(t) + 1, at = stackAlloc(size);
+          stringToUTF8(t, at, size);
+          return at;
+        });
+        Module._navik_merge(args[0], args[1]);
+      } finally {
+        stackRestore(top);
+      }
+    });
+  }
+  navik.merged = function (said) {
+    changed();
+    note.textContent = said;
+  };
+  navik.mergeFile = mergeFile;
+  var mergePicker = document.getElementById('merge-picker');
+  document.getElementById('merge').addEventListener('click', function () { mergePicker.click(); });
+  mergePicker.addEventListener('change', function () {
+    if (running) mergeFile(mergePicker.files[0]);
+    else note.textContent = 'navik is not running in this tab: nothing was merged';
+    mergePicker.value = '';
+  });
+
   var select = document.getElementById('files');
   function listFiles() {
     if (!running && !FS.analyzePath(folder).exists) return;
@@ -351,12 +497,7 @@
   // A new folder takes effect as the page starts again, once what navik
   // wrote is kept.
   function restart() {
-    if (!liveOpen) sync();
-    var deadline = performance.now() + 3000;
-    (function wait() {
-      if (navik.kept() || performance.now() > deadline) location.reload();
-      else setTimeout(wait, 50);
-    })();
+    keepAllThen(function () { location.reload(); });
   }
   // The code after the picker; the tests give it a folder of the page's private storage.
   navik.openFolder = function (handle) {
