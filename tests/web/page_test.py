@@ -1056,6 +1056,41 @@ key Enter
         page.open(reload=True)
         all_there()
 
+    def test_a_team_mates_file_merges_into_a_new_game_in_the_chooser(self):
+        # A team-mate's document: one sector the demo game does not know, one
+        # it knows otherwise.
+        theirs = os.path.join(self.folder('theirs'), 'theirs.json')
+        with open(theirs, 'w') as f:
+            f.write('{"format":1,"sectors":[{"sector":994,"known":true,"warps":[20,5]},'
+                    '{"sector":20,"known":true,"warps":[745,835]}]}')
+        # The same merge by navik-query, and what gamsel lists on the scripted
+        # machine in a folder with both games.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        query = os.path.join(BIN, 'navik-query')
+        subprocess.run([query, 'export', '--out', os.path.join(self.temp, 'demo.json')], cwd=game, check=True)
+        shutil.copy(theirs, self.temp)
+        said = subprocess.run([query, 'merge', 'demo.json', 'theirs.json', '--out', 'team.json'], cwd=self.temp,
+                              check=True, capture_output=True, text=True).stdout.strip()
+        self.assertEqual(said, 'team.json: 320 sectors known (+1 from theirs.json), 2 conflicts')
+        subprocess.run([query, 'import', os.path.join(self.temp, 'team.json'), '--game', 'team'], cwd=game, check=True)
+        team = sorted(n for n in os.listdir(game) if n.startswith('team.'))
+        self.assertIn('team.not', team)
+        navik_script(game, shots, '+9500 shot chooser.png\n')
+        # The page merges during the credits; its first visit holds the demo game.
+        page = self.page()
+        page.tab.set_files('merge-picker', [theirs])
+        # It merges on navik's next turn, at the latest as the credits end.
+        note = 'return document.getElementById("note").textContent'
+        deadline = time.time() + 20
+        while page.js(note) in ('', 'Merging theirs.json…') and time.time() < deadline:
+            time.sleep(0.1)
+        for n in team:
+            with open(os.path.join(game, n), 'rb') as f:
+                self.assertEqual(page.folder_file(n), f.read(), n)
+        self.assertEqual(page.js(note), 'team: 320 sectors known (+1 from theirs.json), 2 conflicts; GAME lists it')
+        page.wait_for_picture(os.path.join(shots, 'chooser.png'), os.path.join(self.temp, 'differing'))
+
 
 def collect(only, browser):
     names = []

@@ -3,9 +3,9 @@
 # stack and give the browser its turn (Asyncify). The folder it runs in is
 # kept in the browser's IndexedDB.
 set(NAVIK_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
-add_executable(navik-page tools/web/navik_page.cpp)
+add_executable(navik-page tools/web/navik_page.cpp tools/web/page_merge.cpp)
 navik_warnings(navik-page)
-target_link_libraries(navik-page PRIVATE navik_core pc_web builtin_programs demogen_core)
+target_link_libraries(navik-page PRIVATE navik_core pc_web builtin_programs demogen_core universe_json)
 set_target_properties(navik-page PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NAVIK_PAGE_DIR}
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/index.html;${CMAKE_SOURCE_DIR}/tools/web/folder.js;${CMAKE_SOURCE_DIR}/tools/web/page.js")
@@ -24,7 +24,7 @@ list(JOIN NAVIK_PAGE_NEVER_WAIT "','" never_wait)
 set(NAVIK_PAGE_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=['${never_wait}']")
 target_link_options(navik-page PRIVATE
   -sMINIFY_HTML=0 ${NAVIK_PAGE_ASYNCIFY} -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
   --shell-file ${CMAKE_SOURCE_DIR}/tools/web/index.html
   # SHELL: keeps the two --pre-js, which CMake would fold into one.
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/folder.js"

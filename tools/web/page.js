@@ -406,6 +406,45 @@
     addFiles(e.dataTransfer && e.dataTransfer.files);
   });
 
+  // --- a team-mate's exported document merged with the game into a new game ---
+  function mergeFile(f) {
+    if (!f) return Promise.resolve();
+    // A team's game is a game of its own, never written into the folder the
+    // capture tool writes.
+    if (liveOpen) {
+      note.textContent = 'Not merged: navik reads ' + live.name() + ' itself; merge in the browser\'s own folder';
+      return Promise.resolve();
+    }
+    return f.arrayBuffer().then(function (data) {
+      // The program merges it on its next turn and says so through merged.
+      FS.writeFile(folder + '/.merge.json', new Uint8Array(data));
+      note.textContent = 'Merging ' + f.name + '…';
+      var top = stackSave();
+      try {
+        var args = [folder + '/.merge.json', refusal(f.name) ? 'their file' : f.name].map(function (t) {
+          var size = lengthBytesUTF8(t) + 1, at = stackAlloc(size);
+          stringToUTF8(t, at, size);
+          return at;
+        });
+        Module._navik_merge(args[0], args[1]);
+      } finally {
+        stackRestore(top);
+      }
+    });
+  }
+  navik.merged = function (said) {
+    changed();
+    note.textContent = said;
+  };
+  navik.mergeFile = mergeFile;
+  var mergePicker = document.getElementById('merge-picker');
+  document.getElementById('merge').addEventListener('click', function () { mergePicker.click(); });
+  mergePicker.addEventListener('change', function () {
+    if (running) mergeFile(mergePicker.files[0]);
+    else note.textContent = 'navik is not running in this tab: nothing was merged';
+    mergePicker.value = '';
+  });
+
   var select = document.getElementById('files');
   function listFiles() {
     if (!running && !FS.analyzePath(folder).exists) return;
