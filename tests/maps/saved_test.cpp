@@ -10,6 +10,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -1242,6 +1243,62 @@ TEST(SavedMaps, ALinkedIndexIsNeverRead) {
     EXPECT_FALSE(exists("tst.m1"));
 }
 #endif  // links
+
+#ifndef _WIN32  // a fork, a user's permissions and a link
+// An index that is there but does not open for update lists nothing and
+// takes no map, and the top strip says why: read-only (as a browser's folder
+// keeps a file's mode), or not opening at all (a link). Each row runs as an
+// ordinary user, for whom a read-only file is one.
+TEST(SavedMaps, AnIndexThatIsThereButDoesNotOpenIsSaidSo) {
+    struct Case {
+        const char* what;
+        char command;  // 'l' LOAD, 's' SAVE
+        bool link;     // else read-only
+        const char* said;
+    };
+    const Case cases[] = {
+        {"load, a read-only index", 'l', false, "Maps not listed: the map index is read-only"},
+        {"save, a read-only index", 's', false, "Map not saved: the map index is read-only"},
+        {"load, a linked index", 'l', true, "Maps not listed: the map index does not open"},
+    };
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        const Bytes index = index_bytes({"a", "b"});
+        if (c.link) {
+            fixture::write_file("elsewhere", index);
+            std::filesystem::create_symlink("elsewhere", "tst.Map");
+        } else {
+            fixture::write_file("tst.Map", index);
+            ASSERT_EQ(::chmod("tst.Map", 0444), 0);
+        }
+        numbered_maps(2);
+        const auto before = map_files();
+        std::filesystem::permissions(".", std::filesystem::perms::all);
+        if (c.command == 'l') keys(s, 100, {kEnter});
+        else s.machine.type(100, "new\r");
+        std::set<std::string> seen;
+        for (uint64_t t = 150; t < 3000; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(100);
+            run(c.command == 's' ? navik::save_map : navik::load_map);
+            if (seen.count(c.said) == 1) ::_exit(0);
+            for (const std::string& line : seen) std::fprintf(stderr, "seen: \"%s\"\n", line.c_str());
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the top strip never said it; 100: could not become a user";
+        EXPECT_EQ(file(c.link ? "elsewhere" : "tst.Map"), index);
+        EXPECT_EQ(map_files(), before);
+    }
+}
+#endif  // a fork
 
 // Files written as DOS wrote them, in upper case, are found and used, and
 // rewritten under the names they have.
