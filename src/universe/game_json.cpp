@@ -479,7 +479,7 @@ void read_sector(const Json& s, const std::string& path, Bytes& sec, std::map<in
     if (const Json* w = optional(s, "warps")) {
         const std::string wp = at(path, "warps");
         list(*w, wp, 6, "the record holds");
-        fill(r.Warp_to, 6, *w, wp, 1, game::kMaxSector, "the sectors there are");
+        fill(r.Warp_to, game::kWarpsPerSector, *w, wp, 1, game::kMaxSector, "the sectors there are");
         warps = int(w->size());
     }
     if (const Json* ns = optional(s, "notes")) {
@@ -509,10 +509,10 @@ void read_sector(const Json& s, const std::string& path, Bytes& sec, std::map<in
             const char* key;
             int16_t* v;
             int room;
-        } rests[] = {{"ports", r.Ports + 1, 4},
-                     {"planets", r.Planets + 1, 4},
-                     {"warps", r.Warp_to + warps + 1, 6 - warps - 1},
-                     {"notes", r.Notes + note_count + 1, 8 - note_count - 1}};
+        } rests[] = {{"ports", r.Ports + 1, game::kPortsPerSector - 1},
+                     {"planets", r.Planets + 1, game::kPlanetsPerSector - 1},
+                     {"warps", r.Warp_to + warps + 1, game::kWarpsPerSector - warps - 1},
+                     {"notes", r.Notes + note_count + 1, game::kNotesPerSector - note_count - 1}};
         for (const Rest& rest : rests) {
             const Json* v = optional(*u, rest.key);
             if (!v) continue;
