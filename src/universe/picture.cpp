@@ -10,8 +10,10 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
 
@@ -57,6 +59,17 @@ std::string label(const routes::Graph& g, const Marks& m, int s) {
     if (g.planet[size_t(s)]) marks += font(LightGreen, "P");
     std::string l = font(White, std::to_string(s));
     if (!marks.empty()) l += "<br/>" + marks;
+    // The player's own marks, in the colours of the map's sign.
+    std::string own;
+    const struct {
+        uint16_t flag;
+        int colour;
+        const char* letter;
+    } kOwn[] = {{game::kMarkAvoid, LightRed, "A"}, {game::kMarkHome, Yellow, "H"},
+                {game::kMarkFighters, White, "F"}, {game::kMarkBase, White, "B"}};
+    for (const auto& o : kOwn)
+        if (m.own[size_t(s)] & o.flag) own += font(o.colour, o.letter);
+    if (!own.empty()) l += "<br/>" + own;
     return l;
 }
 
@@ -223,6 +236,8 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
     std::string title = r.title;
     if (r.around != 0) title += "  around " + std::to_string(r.around) + ", " + std::to_string(r.depth) + " warps";
     title += "  \xE2\x80\x94 ring: yellow Stardock, cyan class 0, red busted";
+    if (std::any_of(m.own.begin(), m.own.end(), [](uint16_t f) { return f != 0; }))
+        title += "; marked A avoid, H home, F fighters, B base";
     set(G, "label", title);
 
     Agsym_t* node_label = gv.agattr(G, AGNODE, const_cast<char*>("label"), const_cast<char*>(""));
