@@ -71,7 +71,8 @@ void json_document(const uint8_t* data, size_t size) {
 // Game files as outside bytes: the input is cut into the eight files (each
 // a 16-bit length, low byte first, then its bytes; 0xFFFF for a file the
 // game lacks), and the export of any such game imports back to the very
-// same files.
+// same files, up to the largest size each format can use (export reads no
+// further, and says so).
 void exported_game(const uint8_t* data, size_t size) {
     universe::GameFiles g;
     g.name = kGame;
@@ -84,7 +85,8 @@ void exported_game(const uint8_t* data, size_t size) {
         at += 2;
         if (len == 0xFFFF) continue;
         const size_t n = std::min(len, size - at);
-        universe::Bytes b(data + at, data + at + n);
+        const char* const ext[] = {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg"};
+        universe::Bytes b(data + at, data + at + std::min(n, universe::largest_useful_size(ext[i])));
         at += n;
         if (i < 4) *required[i] = std::move(b);
         else *optional[i - 4] = std::move(b);

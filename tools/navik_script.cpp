@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -22,6 +23,12 @@
 
 #include "cli/options.h"
 #include "data/startup.h"
+#ifdef _WIN32
+#include "builtins/builtins.h"
+#include "platform/command.h"
+#endif
+#include "platform/host/start.h"
+#include "platform/host/files.h"
 #include "platform/settings.h"
 #include "platform/script/script_run.h"
 
@@ -78,6 +85,7 @@ int run_status(const pc::script::RunResult& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::host::start_process(argc, argv);
     pc::settings_load_from_env();
     pc::script::RunOptions opt;
     opt.mouse = pc::settings().mouse;
@@ -135,13 +143,17 @@ int main(int argc, char** argv) {
     char start_dir[PATH_MAX];
     if (!::getcwd(start_dir, sizeof start_dir)) start_dir[0] = 0;
     if (!shots.empty()) {
-        opt.shot_dir = shots[0] == '/' ? shots : std::string(start_dir) + "/" + shots;
+        opt.shot_dir = std::filesystem::path(shots).is_absolute() ? shots : std::string(start_dir) + "/" + shots;
     }
-    if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
+    if (!dir.empty() && !pc::host::enter_folder(dir)) {
         std::fprintf(stderr, "navik-script: cannot enter %s\n", dir.c_str());
         return 2;
     }
 
+#ifdef _WIN32
+    // No child programs on Windows: gamsel and pairex are built in, as in navik.
+    pc::set_builtin_programs(builtins::kPrograms, builtins::kProgramCount);
+#endif
     pc::script::RunResult r = pc::script::run_scripted(navik_entry, opt);
     const int status = run_status(r);
     // A picture asked for and not there is the run's failure, however it ended.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/dosfile.h"
 
@@ -180,11 +181,17 @@ bool game_file_name(const char* path) {
     base = base ? base + 1 : path;
     if (strcasecmp(base, "Gamename") == 0) return true;
     const size_t len = std::strlen(base);
-    for (const char* ext : kGameExts) {
+    const auto ends_in = [base, len](const char* ext) {
         const size_t n = std::strlen(ext);
-        if (len > n && strcasecmp(base + len - n, ext) == 0) return true;
-    }
-    return false;
+        return len > n && strcasecmp(base + len - n, ext) == 0;
+    };
+    // Besides the game's data, navik's own files beside it: the saved maps,
+    // their index, the player's marks and the journals of a deletion or a
+    // replace cut short.
+    static const char* const kTheirs[] = {".map", ".mrk", ".mjn", ".gjn", ".m0", ".m1", ".m2",
+                                          ".m3",  ".m4",  ".m5",  ".m6",  ".m7", ".m8", ".m9"};
+    return std::any_of(std::begin(kGameExts), std::end(kGameExts), ends_in) ||
+           std::any_of(std::begin(kTheirs), std::end(kTheirs), ends_in);
 }
 
 bool game_name_allowed(const char* name, int max_len) {

@@ -128,9 +128,16 @@ bool game_name_allowed(const char* name, int max_len);
 // The extensions of a game's files, the four it needs first.
 inline const char* const kGameExts[] = {".not", ".prt", ".sec", ".plt", ".pth", ".shp", ".trd", ".cfg"};
 
+// The journal of a game's files replaced together (navik-query import):
+// the game's name + ".Gjn". Every map command completes one cut short.
+inline std::string set_journal_name(const std::string& game) { return game + ".Gjn"; }
+
 // Whether a path names a game's own file by its last part, in any case: a
-// name ending in one of kGameExts, or Gamename. Such a file is never written
-// through by the programs that only read it.
+// name ending in one of kGameExts, in the extension of a saved map, its index,
+// the marks or a journal (".Map", ".m0" to ".m9", ".mrk", ".Mjn", ".Gjn"), or
+// Gamename. Such a
+// file is never written through by the programs that only read it, nor by a
+// tool's output.
 bool game_file_name(const char* path);
 
 enum class Gamename { Named, Missing, Empty, Refused };

@@ -10,6 +10,7 @@
 #include "data/startup.h"
 #include "map/model.h"
 #include "platform/dosfile.h"
+#include "platform/fileset.h"
 
 namespace navik {
 
@@ -90,15 +91,6 @@ bool append_index(const char* Des) {
     uint8_t rec[kDesBytes] = {};  // the text, then zeros
     std::memcpy(rec, Des, strnlen(Des, kDesBytes - 1));
     bytes.insert(bytes.end(), rec, rec + kDesBytes);
-    return pc::dos_write_whole(name, bytes.data(), bytes.size());
-}
-
-bool write_index(const Slots& Des, int n) {
-    char name[kMapFileName];
-    index_name(name, sizeof name);
-    // Each slot as it was read, padding included.
-    Bytes bytes;
-    for (int i = 0; i < n && i < kMaxMaps; ++i) bytes.insert(bytes.end(), Des[i], Des[i] + kDesBytes);
     return pc::dos_write_whole(name, bytes.data(), bytes.size());
 }
 
@@ -218,6 +210,9 @@ bool roll_forward(const Journal& J) {
 }  // namespace
 
 bool finish_delete() {
+    // A replace of the game's files cut short is completed first (the maps
+    // do not depend on it, so its failure is said by navik-query, not here).
+    pc::dos_finish_set(game::set_journal_name(Game));
     char name[kMapFileName];
     journal_name(name, sizeof name);
     if (!pc::dos_exists(name)) return true;

@@ -31,8 +31,6 @@ void map_file_name(int k, char* out, size_t size);
 int read_index(Slots& Des, bool* whole = nullptr);
 // Adds one record after the index's bytes as they stand, creating the index.
 bool append_index(const char* Des);
-// Makes the index hold exactly the first n slots.
-bool write_index(const Slots& Des, int n);
 
 // The entry of that text among the Len listed: slot hint while it holds
 // the text, else the one slot that does; -1 when none or more than one do.

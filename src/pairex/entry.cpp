@@ -4,6 +4,7 @@
 
 #include "cli/options.h"
 #include "pairex/pairex.h"
+#include "platform/host/start.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr cli::Usage kUsage{
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::host::start_process(argc, argv);
     if (int s = cli::no_arguments(kUsage, argc, argv); s >= 0) return s;
     std::string out, err;
     int status = pairex::run(out, err);

@@ -5,9 +5,7 @@
 // reach its input.
 #include "platform/command.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/host/child.h"
+#include "platform/host/files.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 
@@ -161,16 +160,7 @@ int open_target(const Parsed& p) {
     if (!dos_name_allowed(p.target.c_str())) return -1;
     char real[256];
     std::string name = dos_resolve(p.target.c_str(), real, sizeof real) ? real : p.target;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (p.append ? O_APPEND : O_TRUNC);
-    int fd = ::open(name.c_str(), flags | O_NONBLOCK, 0644);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return host::open_output(name, p.append, host::Output::File);
 }
 
 void write_all(int fd, const char* data, size_t n) {

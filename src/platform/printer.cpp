@@ -4,9 +4,7 @@
 // told, as a printer's error light would be.
 #include "platform/printer.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/format.h"
+#include "platform/host/files.h"
 #include "platform/settings.h"
 
 namespace pc {
@@ -37,25 +36,10 @@ int prn_open() {
         errno = EPERM;
         return -1;
     }
+    // The default printer file is ours alone; the one a setting names may be
+    // a FIFO or a device.
     const bool chosen = path != kDefaultPrinter;
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | (chosen ? 0 : O_NOFOLLOW);
-    const int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || (!chosen && !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    // A hard link is a link too: the file's other name may be anywhere.
-    if (!chosen && st.st_nlink > 1) {
-        ::close(fd);
-        errno = ELOOP;
-        return -1;
-    }
-    // Opened: from now on a write waits for the reader, as a printer would.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return host::open_output(path, true, chosen ? host::Output::Anything : host::Output::OwnFile);
 }
 
 int prn_take_error() {

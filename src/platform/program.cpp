@@ -21,6 +21,7 @@ namespace {
 // A printer FIFO whose reader went away, or a child that ended before
 // reading its input, is a failed write for the whole run, never the end of
 // the program.
+#ifdef SIGPIPE
 struct PipeSignalIgnored {
     struct sigaction old {};
     bool saved = false;
@@ -34,6 +35,12 @@ struct PipeSignalIgnored {
         if (saved) ::sigaction(SIGPIPE, &old, nullptr);
     }
 };
+#else
+// No such signal: a write to a closed pipe fails.
+struct PipeSignalIgnored {
+    PipeSignalIgnored() {}
+};
+#endif
 
 }  // namespace
 
@@ -58,6 +65,7 @@ int run_program(int (*entry)()) {
 void reset_machine() {
     dos_fcloseall();
     dos_unlock_folder();
+    dos_set_lock_fault(0);  // a test's lock fault never outlives the test
     key_reset();
     mouse_hw_reset();
     video_reset();

@@ -34,7 +34,11 @@ bool write_whole_path(const char* path, const void* data, size_t size) {
     errno = EINVAL;
     if (!path || !*path || (size > 0 && data == nullptr)) return false;
     const std::string target = path;
+#ifdef _WIN32
+    const size_t slash = target.find_last_of("/\\");  // either separator
+#else
     const size_t slash = target.rfind('/');
+#endif
     if (slash == target.size() - 1) return false;
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     return host::write_whole(folder, target, data, size);

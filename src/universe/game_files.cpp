@@ -2,17 +2,14 @@
 // files, write only through its whole-file writer.
 #include "universe/game_files.h"
 
-#include <dirent.h>
-#include <strings.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "data/marks.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
+#include "platform/fileset.h"
 
 namespace universe {
 
@@ -113,84 +110,25 @@ bool read_saved_maps(GameFiles& g) {
     return true;
 }
 
-std::string names_game_file(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return "";
-    std::vector<std::string> names;
-    while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
-    ::closedir(d);
-    const auto there = [&names](const std::string& name) {
-        for (const std::string& n : names)
-            if (strcasecmp(n.c_str(), name.c_str()) == 0) return n;
-        return std::string();
-    };
-    if (strcasecmp(base.c_str(), "Gamename") == 0) return there(base).empty() ? base : there(base);
-    const size_t dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0) return "";
-    const std::string stem = base.substr(0, dot), ext = base.substr(dot);
-    // The files of a game: its data, its saved maps and their index, the
-    // journals of a deletion or a replace cut short, and the player's marks.
-    static const char* const kTheirs[] = {".map", ".mjn", ".gjn", ".m0", ".m1", ".m2", ".m3", ".m4",
-                                          ".m5",  ".m6",  ".m7",  ".m8", ".m9", ".mrk"};
-    bool theirs = std::any_of(std::begin(kGameExts), std::end(kGameExts),
-                              [&ext](const char* e) { return strcasecmp(e, ext.c_str()) == 0; }) ||
-                  std::any_of(std::begin(kTheirs), std::end(kTheirs),
-                              [&ext](const char* e) { return strcasecmp(e, ext.c_str()) == 0; });
-    if (!theirs) return "";
-    // Only of a game that is there: one of its data files in the folder.
-    for (const char* e : kGameExts)
-        if (!there(stem + e).empty()) return there(base).empty() ? base : there(base);
-    return "";
-}
-
 std::string existing_game_file(const std::string& name) {
     for (const char* ext : kGameExts)
         if (pc::dos_exists((name + ext).c_str())) return name + ext;
     return "";
 }
 
-namespace {
-
-bool write_file(const std::string& file, const Bytes& b, std::string& why) {
-    if (pc::dos_write_whole(file.c_str(), b.data(), b.size())) return true;
-    why = file + ": cannot write it";
-    return false;
+bool finish_game_files(const std::string& name) {
+    const pc::FolderLock lock = pc::dos_lock_folder(kLockWaitMs);
+    if (lock == pc::FolderLock::Busy) return true;  // its holder completes its own
+    const bool done = pc::dos_finish_set(game::set_journal_name(name));
+    if (lock == pc::FolderLock::Held) pc::dos_unlock_folder();
+    return done;
 }
-
-bool remove_file(const std::string& file, std::string& why) {
-    if (!pc::dos_exists(file.c_str()) || pc::dos_remove(file.c_str()) == 0) return true;
-    why = file + ": cannot remove the old one";
-    return false;
-}
-
-// The marks and the saved maps, after the game's own files.
-bool write_own_files(const GameFiles& g, bool replace, std::string& why) {
-    const std::string marks = g.name + game::kMarksExt;
-    if (g.mrk ? !write_file(marks, *g.mrk, why) : replace && !remove_file(marks, why)) return false;
-    if (!g.maps) return true;
-    const std::string index = index_name(g.name);
-    if (!remove_file(index, why)) return false;
-    Bytes all;
-    for (size_t k = 0; k < g.maps->layouts.size() && k < size_t(kSavedMapsMax); ++k) {
-        if (!write_file(layout_name(g.name, k), g.maps->layouts[k], why)) return false;
-        all.insert(all.end(), g.maps->descriptions[k].begin(), g.maps->descriptions[k].end());
-    }
-    for (size_t k = g.maps->layouts.size(); k < size_t(kSavedMapsMax); ++k)
-        if (!remove_file(layout_name(g.name, k), why)) return false;
-    return all.empty() || write_file(index, all, why);
-}
-
-}  // namespace
 
 bool write_game_files(const GameFiles& g, bool replace, std::string& why) {
-    struct Part {
+    const struct {
         const char* ext;
         const Bytes* bytes;
-    };
-    const Part parts[] = {
+    } parts[] = {
         {".prt", &g.prt},
         {".sec", &g.sec},
         {".plt", &g.plt},
@@ -200,19 +138,39 @@ bool write_game_files(const GameFiles& g, bool replace, std::string& why) {
         {".cfg", g.cfg ? &*g.cfg : nullptr},
         {".not", &g.notes},
     };
-    for (const Part& p : parts) {
-        const std::string file = g.name + p.ext;
-        if (p.bytes) {
-            if (!pc::dos_write_whole(file.c_str(), p.bytes->data(), p.bytes->size())) {
-                why = file + ": cannot write it: " + pc::dos_error_text(errno);
-                return false;
-            }
-        } else if (replace && pc::dos_exists(file.c_str()) && pc::dos_remove(file.c_str()) != 0) {
-            why = file + ": cannot remove the old one";
-            return false;
-        }
+    std::vector<pc::SetFile> set;
+    // A file the set no longer has goes only when it is there.
+    const auto add = [&set](const std::string& file, const Bytes* bytes) {
+        if (bytes || pc::dos_exists(file.c_str())) set.push_back({file, bytes});
+    };
+    for (const auto& p : parts)
+        // Without replace only a new game is written, so there is nothing to remove.
+        if (p.bytes || replace) add(g.name + p.ext, p.bytes);
+    // navik's own, after the game's: the marks, the map files, the index last.
+    if (g.mrk || replace) add(g.name + game::kMarksExt, g.mrk ? &*g.mrk : nullptr);
+    Bytes index;
+    if (g.maps) {
+        const size_t n = std::min(g.maps->layouts.size(), size_t(kSavedMapsMax));
+        for (size_t k = 0; k < size_t(kSavedMapsMax); ++k)
+            add(layout_name(g.name, k), k < n ? &g.maps->layouts[k] : nullptr);
+        for (size_t k = 0; k < n; ++k)
+            index.insert(index.end(), g.maps->descriptions[k].begin(), g.maps->descriptions[k].end());
+        add(index_name(g.name), index.empty() ? nullptr : &index);
     }
-    return write_own_files(g, replace, why);
+    const pc::SetOutcome o = pc::dos_replace_set(game::set_journal_name(g.name), set, kLockWaitMs);
+    switch (o.result) {
+    case pc::SetResult::Done:
+        return true;
+    case pc::SetResult::Refused:
+        why = o.err == EBUSY ? "another navik is using the folder; nothing written"
+                             : o.file + ": cannot write it: " + pc::dos_error_text(o.err) + "; nothing written";
+        return false;
+    case pc::SetResult::Pending:
+        why = o.file + ": cannot put it in place: " + pc::dos_error_text(o.err) +
+              "; the next navik-query run completes the import";
+        return false;
+    }
+    return false;
 }
 
 }  // namespace universe

@@ -50,22 +50,26 @@ size_t largest_useful_size(const char* ext);
 bool read_game_files(const std::string& name, GameFiles& out, std::string& why,
                      std::vector<std::string>* cut = nullptr);
 
-// When path names a file that belongs to a game in its folder (a game file,
-// a saved map or its index, a journal; any case) or that folder's Gamename:
-// that file's name as the folder has it, so that a writer can refuse it.
-// Empty for any other path.
-std::string names_game_file(const std::string& path);
-
 // The first of the game's files that is there (any case), or empty.
 std::string existing_game_file(const std::string& name);
 
-// Writes every file the game holds, each whole (a new file renamed into
-// place), the notes file last, so that the game exists only once its other
-// files are in place; with replace, the optional files it lacks are
-// removed. Then navik's own: the marks, and the saved maps (the old index
-// removed first, the map files, the index last, so a kill at any step
-// leaves no index naming a layout it does not have). false, with the file
-// in why, when a write fails.
+// How long a writer of a game's files waits for another program's folder
+// lock (the saved maps hold it for a moment).
+constexpr unsigned kLockWaitMs = 5000;
+
+// Writes every file the game holds, and with replace removes the optional
+// files it lacks; then navik's own: the marks, and the saved maps when the
+// game carries them (the map files it lacks and an empty index removed). All
+// as one set: every new file is written and flushed first, then under the
+// folder lock they are renamed into place (the notes file before navik's
+// own, the map index last), with a journal that makes a cut-short write
+// complete at the next finish_game_files. So the folder holds the old game
+// or the new one, never a mix. False, with the file and the reason in why,
+// when it is not done.
 bool write_game_files(const GameFiles& g, bool replace, std::string& why);
+
+// Completes a write of the game's files that was cut short, under the folder
+// lock: false when one is left that cannot be completed now.
+bool finish_game_files(const std::string& name);
 
 }  // namespace universe

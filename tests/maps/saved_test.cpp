@@ -22,6 +22,7 @@
 #include "maps/files.h"
 #include "maps/saved.h"
 #include "platform/dosfile.h"
+#include "platform/fileset.h"
 #include "platform/notice.h"
 #include "support/kill_at_step.h"
 #include "support/session.h"
@@ -1171,6 +1172,26 @@ TEST(SavedMaps, WhereTheFolderCannotBeLockedTheCommandsGoOnWithoutTheLock) {
             EXPECT_EQ(file("tst.m0"), numbered(1));
         }
     }
+}
+
+// A replace of the game's files (navik-query import --replace) killed
+// after its journal was in place, before its renames: the next map command
+// completes it, so the game is the new one whole.
+TEST(SavedMaps, AMapCommandCompletesAReplaceOfTheGameFilesCutShort) {
+    Session s(uitest::small_game(), false);
+    first_map();
+    const Bytes old_sec = file("tst.sec"), new_sec(1001 * 65, 3), new_prt(21, 4);
+    const std::vector<pc::SetFile> set = {{"tst.prt", &new_prt}, {"tst.sec", &new_sec}};
+    // The first step after which the journal is there.
+    for (int nth = 1; !exists("tst.Gjn"); ++nth) {
+        ASSERT_EQ(killtest::run_killed_at(nth, [&] { pc::dos_replace_set("tst.Gjn", set, 1000); }),
+                  killtest::Outcome::Killed);
+    }
+    ASSERT_EQ(file("tst.sec"), old_sec);
+    run(navik::load_map);
+    EXPECT_FALSE(exists("tst.Gjn"));
+    EXPECT_EQ(file("tst.prt"), new_prt);
+    EXPECT_EQ(file("tst.sec"), new_sec);
 }
 
 // An index that is a link, which could lead to any file of the user's, is

@@ -191,29 +191,29 @@ TEST(QueryData, ExportOfAFileLongerThanItsFormatCanUseSaysWhatItKept) {
     EXPECT_EQ(child::slurp("demo.json"), child::slurp("cut.json"));
 }
 
-// export and picture never write over a file of a game in the folder of
-// their --out, nor its Gamename, in any case; other names they write.
+// export and picture never write over a file of a game, a saved map, or
+// Gamename, named in any case and in any folder; other names they write.
 TEST(QueryData, AnOutThatIsAGameFileIsRefusedAndLeftAlone) {
     fixture::TempDir dir;
     demogen("demo", "6");
     std::filesystem::create_directory("sub");
-    write_text("sub/far.not", "");
     write_text("demo.m3", "map");
     struct Case {
         std::vector<std::string> args;
-        std::string refused;  // the name as the folder has it; empty: written
+        bool refused;
     } cases[] = {
-        {{"export", "--out", "DEMO.sec"}, "demo.sec"},
-        {{"export", "--out", "demo.NOT"}, "demo.not"},
-        {{"export", "--out", "demo.pth"}, "demo.pth"},
-        {{"export", "--out", "demo.Map"}, "demo.Map"},  // its saved maps' index, not there yet
-        {{"export", "--out", "demo.M3"}, "demo.m3"},
-        {{"export", "--out", "gamename"}, "Gamename"},
-        {{"export", "--out", "sub/FAR.cfg"}, "FAR.cfg"},  // a game in another folder
-        {{"picture", "--out", "./demo.sec"}, "demo.sec"},
-        {{"export", "--out", "other.sec"}, ""},  // no game "other" here
-        {{"export", "--out", "sub/demo.sec"}, ""},
-        {{"export", "--out", "demo.secx"}, ""},
+        {{"export", "--out", "DEMO.sec"}, true},
+        {{"export", "--out", "demo.NOT"}, true},
+        {{"export", "--out", "demo.pth"}, true},
+        {{"export", "--out", "demo.Map"}, true},  // its saved maps' index, not there yet
+        {{"export", "--out", "demo.M3"}, true},
+        {{"export", "--out", "demo.gjn"}, true},
+        {{"export", "--out", "demo.MRK"}, true},
+        {{"export", "--out", "gamename"}, true},
+        {{"export", "--out", "sub/FAR.cfg"}, true},
+        {{"picture", "--out", "./demo.sec"}, true},
+        {{"export", "--out", "demo.secx"}, false},
+        {{"export", "--out", "sub/demo.json"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -221,14 +221,14 @@ TEST(QueryData, AnOutThatIsAGameFileIsRefusedAndLeftAlone) {
         const bool was = std::filesystem::exists(out);
         const std::vector<uint8_t> before = was ? fixture::read_file(out) : std::vector<uint8_t>{};
         const child::Result r = query(c.args);
-        if (c.refused.empty()) {
+        if (!c.refused) {
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(child::slurp(out).substr(0, 1), "{");
             continue;
         }
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-                  "navik-query: " + c.args[0] + ": --out: " + c.refused + " belongs to a game there; name another file");
+                  "navik-query: " + c.args[0] + ": --out: " + out + " is the name of a game's file; name another file");
         EXPECT_EQ(std::filesystem::exists(out), was);
         if (was) {
             EXPECT_EQ(fixture::read_file(out), before);

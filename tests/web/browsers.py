@@ -129,6 +129,10 @@ class ChromiumTab:
         """A DevTools command to this tab (Chromium only)."""
         return self._driver().execute_cdp_cmd(method, params)
 
+    def before_load(self, source):
+        """Script that runs in each document of the tab before the page's own."""
+        self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': source})
+
     def key(self, key, code, vk, text, shift=False):
         base = {'key': key, 'code': code, 'windowsVirtualKeyCode': vk, 'nativeVirtualKeyCode': vk,
                 'modifiers': 8 if shift else 0}
@@ -300,6 +304,10 @@ class FirefoxTab:
 
     def reload(self):
         self.browser.command('browsingContext.reload', {'context': self.context, 'wait': 'complete'})
+
+    def before_load(self, source):
+        self.browser.command('script.addPreloadScript', {
+            'functionDeclaration': '() => { %s\n}' % source, 'contexts': [self.context]})
 
     def _evaluate(self, expression, wait=False):
         r = self.browser.command('script.evaluate', {

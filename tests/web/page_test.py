@@ -3,7 +3,9 @@
 person would: key and mouse events through the browser's input, the canvas
 read back; browsers.py drives each). The page's canvas equals navik-script's screenshots on the same walk,
 the printed report downloads byte for byte as the scripted machine printed
-it, saved maps survive a reload, and opened files become a game.
+it, saved maps survive a reload, and opened files become a game; a folder
+of the page's private storage, opened as a player's folder, is read as it
+is now and takes the saved maps; after one visit the page runs offline.
 
     page_test.py --page build/web --bin build/release/bin [--browser chromium|firefox]
                  [--shuffle] [-k NAME]
@@ -16,6 +18,7 @@ import base64
 import calendar
 import functools
 import http.server
+import json
 import os
 import random
 import re
@@ -158,7 +161,8 @@ class Page:
     own browser, with its own profile and download folder, and its own web
     server."""
 
-    def __init__(self, query='', directory=None, wait_for_picture=True, browser=None, beside=None):
+    def __init__(self, query='', directory=None, wait_for_picture=True, browser=None, beside=None,
+                 before_load=None):
         self.first = beside is None
         if beside:
             # Another tab of the same browser, on the same site.
@@ -180,6 +184,8 @@ class Page:
                 shutil.rmtree(self.temp, ignore_errors=True)
                 raise
             self.tab = self.browser.first
+        if before_load:
+            self.tab.before_load(before_load)
         self.buttons = 0
         self.url = 'http://127.0.0.1:%d/%s' % (self.port, query)
         if wait_for_picture:
@@ -223,11 +229,101 @@ class Page:
             self.tab.reload()
         else:
             self.tab.get(self.url)
+        self.wait_started()
+
+    def wait_started(self):
         deadline = time.time() + 20
         while not self.js('return !!(window.Module && Module.navik && Module.navik.frames > 0)'):
             if time.time() > deadline:
                 raise AssertionError('the page never showed a picture')
             time.sleep(0.05)
+
+    def element(self, element_id, what='textContent'):
+        """A property of an element of the page's bar."""
+        return self.js('return document.getElementById(arguments[0])[arguments[1]]', element_id, what)
+
+    # A folder of the page's private storage (the same kind of handle as a
+    # folder the player picks), for the page to open as the player's folder.
+    OPFS = '''
+        function bytes(b64) { return Uint8Array.from(atob(b64), function (c) { return c.charCodeAt(0); }); }
+        function text(data) {
+          var s = '';
+          for (var k = 0; k < data.length; k += 8192) s += String.fromCharCode.apply(null, data.subarray(k, k + 8192));
+          return btoa(s);
+        }
+        function folder(name, create) {
+          return navigator.storage.getDirectory().then(function (root) {
+            return root.getDirectoryHandle(name, { create: create });
+          });
+        }
+        function write(dir, name, data, at) {
+          return dir.getFileHandle(name, { create: true }).then(function (h) {
+            return h.createWritable({ keepExistingData: at !== null }).then(function (w) {
+              return (at === null ? w.write(data) : w.write({ type: 'write', position: at, data: data }))
+                .then(function () { return w.close(); });
+            });
+          });
+        }
+    '''
+
+    def opfs(self, code, *args):
+        """Runs code, a function body whose promise settles with a value, beside the helpers above."""
+        return self.js(self.OPFS + code, *args)
+
+    def opfs_fill(self, name, files):
+        """Makes the private folder name hold exactly these files."""
+        self.opfs('''
+            var name = arguments[0], files = arguments[1];
+            return navigator.storage.getDirectory().then(function (root) {
+              return root.removeEntry(name, { recursive: true }).catch(function () {}).then(function () {
+                return folder(name, true);
+              });
+            }).then(function (dir) {
+              return Promise.all(Object.keys(files).map(function (n) { return write(dir, n, bytes(files[n]), null); }));
+            }).then(function () { return null; });''', name,
+                  {n: base64.b64encode(data).decode() for n, data in files.items()})
+
+    def opfs_write_at(self, name, file, offset, data):
+        """Writes data into a file of the private folder in place, as the capture tool does."""
+        self.opfs('''
+            var name = arguments[1], at = arguments[2], data = bytes(arguments[3]);
+            return folder(arguments[0], false).then(function (dir) {
+              return write(dir, name, data, at);
+            }).then(function () { return null; });''', name, file, offset, base64.b64encode(data).decode())
+
+    def opfs_remove(self, name):
+        self.opfs('''
+            var name = arguments[0];
+            return navigator.storage.getDirectory().then(function (root) {
+              return root.removeEntry(name, { recursive: true });
+            }).then(function () { return null; });''', name)
+
+    def opfs_files(self, name):
+        """The files of the private folder name."""
+        got = self.opfs('''
+            var out = {};
+            return folder(arguments[0], false).then(async function (dir) {
+              for await (var entry of dir.entries()) {
+                if (entry[1].kind !== 'file') continue;
+                out[entry[0]] = text(new Uint8Array(await (await entry[1].getFile()).arrayBuffer()));
+              }
+              return out;
+            });''', name)
+        return {n: base64.b64decode(b) for n, b in got.items()}
+
+    def open_opfs_folder(self, name):
+        """Opens the private folder name as navik's folder, as the picker's
+        folder is opened: remembered, and the page starts again in it."""
+        self.js('window.navikOld = true')
+        self.opfs('''
+            return folder(arguments[0], false).then(function (dir) { Module.navik.openFolder(dir); return null; });''',
+                  name)
+        deadline = time.time() + 20
+        while self.js('return !!window.navikOld'):
+            if time.time() > deadline:
+                raise AssertionError('the page did not start again in the folder')
+            time.sleep(0.05)
+        self.wait_started()
 
     # Input, as the browser's own: key and mouse events through its protocol.
     def key_event(self, key, code, vk, text, shift=False):
@@ -331,7 +427,7 @@ class Page:
 
     def folder_file(self, name):
         """A file of the page's folder, or None."""
-        b64 = self.js('try { var d = FS.readFile("/navik/" + arguments[0]); var s = "";'
+        b64 = self.js('try { var d = FS.readFile(Module.navik.folder() + "/" + arguments[0]); var s = "";'
                       'for (var k = 0; k < d.length; k += 8192) s += String.fromCharCode.apply(null, d.subarray(k, k + 8192));'
                       'return btoa(s); } catch (e) { return null; }', name)
         return None if b64 is None else base64.b64decode(b64)
@@ -404,6 +500,18 @@ def build_version(site):
     """The build a page folder holds, as its service worker names it."""
     with open(os.path.join(site, 'sw.js')) as f:
         return re.search(r"'navik-([0-9a-f]+)'", f.read()).group(1)
+
+
+def import_game(folder, name, sectors):
+    """A game's files made by navik-query import from its sectors, and Gamename."""
+    document = os.path.join(folder, 'game.json')
+    with open(document, 'w') as f:
+        json.dump({'format': 1, 'sectors': sectors}, f)
+    subprocess.run([os.path.join(BIN, 'navik-query'), 'import', document, '--game', name], cwd=folder,
+                   check=True, stdout=subprocess.DEVNULL)
+    os.remove(document)
+    with open(os.path.join(folder, 'Gamename'), 'w') as f:
+        f.write(name)
 
 
 def report_date(printer_text):
@@ -552,6 +660,86 @@ class PageTest(unittest.TestCase):
         page.open(reload=True)
         self.assertEqual(page.js('return document.title'), 'navik, another build')
         page.wait_for_picture(chooser, kept)
+
+    def test_an_opened_folder_is_read_as_it_is_now_and_keeps_the_saved_maps(self):
+        # A game of a few sectors: 1 warps to 2 and 3, 2 to the unknown 4;
+        # 5, known, lies apart. The capture tool then explores 4 and forgets 5
+        # (so the side panel's count of known sectors, made at the start, is
+        # the same for the files as they end up).
+        game, shots, end = self.folder('game'), self.folder('shots'), self.folder('end')
+        start = [{'sector': 1, 'known': True, 'area': 'Home', 'warps': [2, 3]},
+                 {'sector': 2, 'known': True, 'area': 'Near', 'warps': [1, 4]},
+                 {'sector': 3, 'known': True, 'area': 'Side', 'warps': [1]},
+                 {'sector': 5, 'known': True, 'area': 'Far', 'warps': [6]}]
+        later = start[:3] + [{'sector': 4, 'known': True, 'area': 'New', 'warps': [2]}]
+        import_game(game, 'live', start)
+        import_game(end, 'live', later)
+        files = {n: open(os.path.join(game, n), 'rb').read() for n in os.listdir(game)}
+        sec_end = open(os.path.join(end, 'live.sec'), 'rb').read()
+        changed = [i for i in range(len(sec_end)) if sec_end[i] != files['live.sec'][i]]
+        self.assertTrue(changed and changed[0] >= 4 * 65 and changed[-1] < 6 * 65, 'records 4 and 5 only')
+        # navik-script on the files as they end up: the same walk, with SAVE.
+        before = '+9000 type 1\nkey Enter\n+5000 shot 01-map.png\n'
+        after = ('click left 216 147\n+3000 shot 02-select.png\n'
+                 'key s\n+1000 type live map\nkey Enter\n+2000 shot 03-save.png\n')
+        navik_script(end, shots, before + after)
+        kept = os.path.join(self.temp, 'differing')
+
+        def shown(name):
+            page.wait_for_picture(os.path.join(shots, name), kept)
+        # The page's clock stands still, so each version of a file is read in
+        # the same second as the one before it.
+        page = Page(before_load='Date.now = function () { return 1767225600000; };')
+        self.pages.append(page)
+        page.opfs_fill('game', files)
+        page.open_opfs_folder('game')
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        self.assertEqual(page.element('leave'), 'Leave game')
+        page.replay(before, shown)
+        # Records 4 and 5 written in place while the map is shown.
+        page.opfs_write_at('game', 'live.sec', 4 * 65, sec_end[4 * 65:6 * 65])
+        deadline = time.time() + 10
+        while page.folder_file('live.sec') != sec_end:
+            if time.time() > deadline:
+                raise AssertionError('the page never read the sector file again')
+            time.sleep(0.05)
+        page.replay(after, shown)
+        # The saved map went into the folder as navik-script wrote it.
+        page.wait_synced()
+        mine = page.opfs_files('game')
+        for name in ('live.Map', 'live.m0', 'Gamename'):
+            with open(os.path.join(end, name), 'rb') as f:
+                self.assertEqual(mine.get(name), f.read(), name)
+        self.assertEqual(mine['live.sec'], sec_end)  # never written by the page
+        # A reload opens the same folder again, as it is.
+        page.open(reload=True)
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        for name, data in mine.items():
+            self.assertEqual(page.folder_file(name), data, name)
+
+    def test_a_remembered_folder_that_is_gone_leaves_navik_in_the_browsers_folder(self):
+        demo = self.folder('demo')
+        demogen(demo, 'demo', 1)
+        page = self.page()
+        page.opfs_fill('game', {'gone.not': b'', 'gone.sec': b''})
+        page.open_opfs_folder('game')
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        page.opfs_remove('game')
+        page.open(reload=True)
+        self.assertEqual(page.js('return Module.navik.folder()'), '/navik')
+        self.assertEqual(page.element('note'), "The folder game is gone; navik uses the browser's own folder")
+        self.assertEqual(page.element('reopen'), 'Reopen game')
+        with open(os.path.join(demo, 'demo.sec'), 'rb') as f:
+            self.assertEqual(page.folder_file('demo.sec'), f.read())
+
+    def test_without_a_folder_picker_the_button_says_why(self):
+        page = Page(wait_for_picture=False, before_load='delete window.showDirectoryPicker;')
+        self.pages.append(page)
+        page.wait_started()
+        self.assertTrue(page.element('folder', 'disabled'))
+        self.assertEqual(page.element('folder'), 'Open folder: not in this browser')
+        self.assertIn('Open game files', page.element('folder', 'title'))
+        self.assertFalse(page.element('open', 'hidden'))
 
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')

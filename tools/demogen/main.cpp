@@ -8,6 +8,7 @@
 #include "cli/options.h"
 #include "data/records.h"
 #include "demogen/universe.h"
+#include "platform/host/start.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ int usage() { return cli::bad_command_line(kUsage); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::host::start_process(argc, argv);
     demogen::Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

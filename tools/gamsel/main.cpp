@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "gamsel/gamsel.h"
+#include "platform/host/start.h"
 
 namespace {
 
@@ -37,11 +38,16 @@ void broken(int) { _exit(1); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::host::start_process(argc, argv);
     if (int s = cli::no_arguments(kUsage, argc, argv); s >= 0) return s;
+#ifdef _WIN32
+    signal(SIGINT, broken);
+#else
     struct sigaction sa {};
     sa.sa_handler = broken;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
+#endif
     StandardStreams io;
     return gamsel::run(io);
 }

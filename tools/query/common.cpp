@@ -111,6 +111,12 @@ int Game::open(const Words& words, const std::vector<const char*>& extensions) {
             return 1;
         }
     }
+    // A write of the game's files cut short is completed before they are read.
+    if (!universe::finish_game_files(name_)) {
+        complain(game::set_journal_name(name_) + ": an earlier import of " + name_ + " cannot be completed: " +
+                 pc::dos_error_text(errno));
+        return 1;
+    }
     for (const char* ext : extensions) {
         const std::string file = name_ + "." + ext;
         pc::DosFile* f = pc::dos_fopen(file.c_str(), "rb");
@@ -130,9 +136,8 @@ pc::DosFile* Game::file(const char* extension) const {
 
 int refuse_game_file_out(const char* verb, const std::string& out) {
     if (out.empty()) return usage_error(verb, "--out: names no file");
-    const std::string theirs = universe::names_game_file(out);
-    if (theirs.empty()) return -1;
-    return usage_error(verb, "--out: " + theirs + " belongs to a game there; name another file");
+    if (!game::game_file_name(out.c_str())) return -1;
+    return usage_error(verb, "--out: " + out + " is the name of a game's file; name another file");
 }
 
 int write_out(const std::string& out, const std::string& bytes) {

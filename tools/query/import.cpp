@@ -51,6 +51,12 @@ int import_game(const std::vector<std::string>& words) {
     const std::string& file = w.plain[0];
     std::string text;
     if (!read_document(file, text)) return 1;
+    // A write of this game cut short is completed before it is looked at.
+    if (!universe::finish_game_files(name)) {
+        complain(game::set_journal_name(name) + ": an earlier import of " + name + " cannot be completed: " +
+                 pc::dos_error_text(errno));
+        return 1;
+    }
     if (!w.has("--replace")) {
         if (const std::string there = universe::existing_game_file(name); !there.empty()) {
             complain("game " + name + " is there (" + there + "); --replace writes over it");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "platform/host/start.h"
 #include "verbs.h"
 
 namespace query {
@@ -41,6 +42,7 @@ std::string synopsis() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pc::host::start_process(argc, argv);
     const std::string lines = synopsis();
     const cli::Usage usage{
         "navik-query", lines.c_str(),

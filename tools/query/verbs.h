@@ -99,8 +99,8 @@ int read_avoid(const char* verb, const Words& words, routes::Avoid& avoid, bool&
 // One line on standard error: "navik-query: " and the text.
 void complain(const std::string& text);
 
-// For a verb's --out: 2 after saying why when it names a file of a game in
-// its folder or Gamename (which no verb writes over), else -1 to go on.
+// For a verb's --out: 2 after saying why when it is empty or has the name of
+// a game's file or Gamename (which no verb writes over), else -1 to go on.
 int refuse_game_file_out(const char* verb, const std::string& out);
 
 // Writes bytes whole as the file out, or to standard output when out is

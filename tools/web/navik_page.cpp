@@ -32,7 +32,9 @@ bool has_game() {
 }  // namespace
 
 int main() {
-    if (!has_game()) {
+    // The player's own folder (NAVIK_PAGE_LIVE) gets none: it is theirs.
+    const char* live = std::getenv("NAVIK_PAGE_LIVE");
+    if (!(live && *live) && !has_game()) {
         // The demo game of scripts/demo: demogen --name demo --seed 1.
         demogen::Options o;
         demogen::write_game(demogen::generate(o), o.name);

@@ -8,12 +8,14 @@ navik_warnings(navik-page)
 target_link_libraries(navik-page PRIVATE navik_core pc_web builtin_programs demogen_core)
 set_target_properties(navik-page PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NAVIK_PAGE_DIR}
-  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/index.html;${CMAKE_SOURCE_DIR}/tools/web/page.js")
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/index.html;${CMAKE_SOURCE_DIR}/tools/web/folder.js;${CMAKE_SOURCE_DIR}/tools/web/page.js")
 target_link_options(navik-page PRIVATE
   -sMINIFY_HTML=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS']"
   --shell-file ${CMAKE_SOURCE_DIR}/tools/web/index.html
-  --pre-js ${CMAKE_SOURCE_DIR}/tools/web/page.js)
+  # SHELL: keeps the two --pre-js, which CMake would fold into one.
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/folder.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/page.js")
 
 # The page as an app: its manifest, its icons (drawn from the desktop icon)
 # and the service worker that keeps this build's files for offline use.

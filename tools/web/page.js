@@ -1,9 +1,12 @@
-// The page around navik: the kept folder, the canvas, keys and mouse, the
-// speaker, and the controls that bring files in and take them out. Runs
-// before the program starts; Module.navik is what the program calls.
+// The page around navik: its folder (the browser's own, or one of the
+// player's, folder.js), the canvas, keys and mouse, the speaker, and the
+// controls that bring files in and take them out. Runs before the program
+// starts; Module.navik is what the program calls.
 (function () {
   'use strict';
-  var folder = '/navik';
+  var BROWSER_FOLDER = '/navik', LIVE_FOLDER = '/live';
+  var folder = BROWSER_FOLDER;
+  var live = Module.navikFolder, liveOpen = false;
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d');
   var stage = document.getElementById('stage');
@@ -74,8 +77,9 @@
     },
     tone: function (hz) { pitch = hz; applyTone(); },
     filesChanged: changed,
-    // True when every change of the folder is in IndexedDB.
-    kept: function () { return !timer && !syncing; }
+    // True when every change of the folder is kept: in IndexedDB, or in the player's folder.
+    kept: function () { return liveOpen ? live.kept() : !timer && !syncing; },
+    folder: function () { return folder; }
   };
 
   // --- keys: characters as the player's layout types them, places as scan codes ---
@@ -175,6 +179,11 @@
   }
   function addFiles(list) {
     var files = Array.from(list || []);
+    if (liveOpen && files.length) {
+      // The player's folder is navik's: files go there, never copied over it.
+      note.textContent = 'navik reads ' + live.name() + ' itself: put the files into that folder';
+      return Promise.resolve(0);
+    }
     var left = files.length;
     if (!left) return Promise.resolve(0);
     return Promise.all(files.map(function (f) {
@@ -253,17 +262,59 @@
     });
   }
 
-  // --- start: settings from the address, the folder read back from IndexedDB ---
-  Module.canvas = canvas;
-  Module.preRun = Module.preRun || [];
-  Module.preRun.push(function () {
-    new URLSearchParams(location.search).forEach(function (v, k) {
-      if (/^NAVIK_[A-Z_]+$/.test(k)) ENV[k] = v;
+  // --- the player's folder: opened, remembered, reopened, left ---
+  var openButton = document.getElementById('folder');
+  var reopenButton = document.getElementById('reopen');
+  var leaveButton = document.getElementById('leave');
+  var copyButton = document.getElementById('open');
+  live.note = function (text) { note.textContent = text; };
+  new MutationObserver(function () { note.title = note.textContent; }).observe(note, { childList: true });
+  // A new folder takes effect as the page starts again, once what navik
+  // wrote is kept.
+  function restart() {
+    if (!liveOpen) sync();
+    var deadline = performance.now() + 3000;
+    (function wait() {
+      if (navik.kept() || performance.now() > deadline) location.reload();
+      else setTimeout(wait, 50);
+    })();
+  }
+  // The code after the picker; the tests give it a folder of the page's private storage.
+  navik.openFolder = function (handle) {
+    return live.remember(handle).then(restart);
+  };
+  if (live.supported) {
+    openButton.addEventListener('click', function () {
+      window.showDirectoryPicker({ id: 'navik', mode: 'readwrite' }).then(navik.openFolder, function (e) {
+        if (e.name !== 'AbortError') note.textContent = 'The folder was not opened: ' + e.message;
+      });
     });
+  } else {
+    openButton.disabled = true;
+    openButton.textContent = 'Open folder: not in this browser';
+    openButton.title = 'This browser does not let a page open a folder of yours; ' +
+      'Open game files copies your game\'s files into the browser\'s own folder instead.';
+  }
+  function offerReopen(handle) {
+    reopenButton.textContent = 'Reopen ' + handle.name;
+    reopenButton.hidden = false;
+    reopenButton.onclick = function () {
+      // The browser asks the player now, on this click.
+      live.permission(handle, true).then(function (state) {
+        if (state === 'granted') restart();
+        else note.textContent = 'navik may not use ' + handle.name + '; it uses the browser\'s own folder';
+      }, function (e) {
+        note.textContent = handle.name + ' cannot be opened (' + e.message + '); navik uses the browser\'s own folder';
+      });
+    };
+  }
+  leaveButton.addEventListener('click', function () { live.forget().then(restart); });
+
+  // The browser's own folder: IndexedDB, read back before navik starts.
+  function browserFolder(done) {
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     FS.chdir(folder);
-    addRunDependency('navik-folder');
     FS.syncfs(true, function () {
       // The program writes through these; each write is kept.
       ['rename', 'unlink'].forEach(function (op) {
@@ -277,8 +328,50 @@
         if (wrote) changed();
         return r;
       };
+      done();
+    });
+  }
+  // The folder remembered from the last visit when the browser still lets
+  // navik use it, else the browser's own.
+  function chooseFolder(done) {
+    live.remembered().then(function (handle) {
+      if (!handle) return browserFolder(done);
+      return live.permission(handle, false).then(function (state) {
+        if (state !== 'granted') {
+          offerReopen(handle);
+          return browserFolder(done);
+        }
+        return live.open(handle, LIVE_FOLDER, changed).then(function () {
+          folder = LIVE_FOLDER;
+          liveOpen = true;
+          FS.chdir(folder);
+          // No demo game is made in the player's folder.
+          ENV.NAVIK_PAGE_LIVE = '1';
+          leaveButton.textContent = 'Leave ' + handle.name;
+          leaveButton.hidden = false;
+          copyButton.hidden = true;
+          done();
+        });
+      }).catch(function (e) {
+        offerReopen(handle);
+        var why = e.name === 'NotFoundError' ? 'is gone' : 'cannot be read (' + e.message + ')';
+        note.textContent = 'The folder ' + handle.name + ' ' + why + '; navik uses the browser\'s own folder';
+        browserFolder(done);
+      });
+    });
+  }
+
+  // --- start: settings from the address, then the folder ---
+  Module.canvas = canvas;
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    new URLSearchParams(location.search).forEach(function (v, k) {
+      if (/^NAVIK_[A-Z_]+$/.test(k)) ENV[k] = v;
+    });
+    addRunDependency('navik-folder');
+    chooseFolder(function () {
       running = true;
-      note.textContent = '';
+      if (note.textContent === 'Loading…') note.textContent = '';
       listFiles();
       removeRunDependency('navik-folder');
       canvas.focus();

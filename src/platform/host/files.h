@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc::host {
 
@@ -13,10 +14,11 @@ using FileHandle = intptr_t;
 constexpr FileHandle kNoFile = -1;
 
 // What tells the file a handle reads from another one that took its name:
-// the disk and the file's number there, and when it last changed.
+// the disk and the file's number there, and when it last changed (its
+// status, in the host's own units: a rename changes it too).
 struct FileStamp {
     uint64_t volume = 0, index = 0;
-    int64_t changed_s = 0, changed_ns = 0;
+    int64_t changed = 0;
 };
 
 enum class OpenMode { Read, ReadWrite, Truncate, Append };
@@ -51,6 +53,15 @@ bool unchanged_since(FileHandle f, const FileStamp& stamp, uint64_t& size);
 // followed unless no_link) is the file f has open.
 bool still_named(FileHandle f, const std::string& path, bool no_link, FileStamp& stamp, uint64_t& size);
 
+// The names in the current folder that begin with prefix, ASCII case ignored.
+std::vector<std::string> names_beginning(const std::string& prefix);
+// This process's id, and whether a process of that id runs (true where the
+// host cannot tell).
+unsigned long process_id();
+bool process_runs(unsigned long pid);
+// Gives to the permission bits that from has, where the host has such bits.
+void copy_permissions(const std::string& from, const std::string& to);
+
 // Removes a file; 0 on success.
 int remove_file(const std::string& path);
 // Renames from to to, replacing what to names; 0 on success, else -1 with
@@ -58,5 +69,18 @@ int remove_file(const std::string& path);
 int rename_file(const std::string& from, const std::string& to);
 // Makes a finished rename in folder ("" or ending in '/') last.
 void flush_folder(const std::string& folder);
+
+// What an output file may be: a plain file (links followed); a plain file
+// with no other name (a link or hard link fails with ELOOP); or anything
+// that opens, such as a FIFO or a device (LPT1). A plain file that is not
+// one fails with EINVAL.
+enum class Output { File, OwnFile, Anything };
+// Opens path to write to, at its end (append) or emptied, as a C runtime
+// descriptor (for write and close), never waiting: a FIFO without a
+// reader fails with ENXIO. -1 with errno when it does not open.
+int open_output(const std::string& path, bool append, Output kind);
+
+// Makes path the current folder; false with errno when it cannot.
+bool enter_folder(const std::string& path);
 
 }  // namespace pc::host

@@ -3,7 +3,6 @@
 // says whose it is, so a later writer can clear what a killed one left.
 #pragma once
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace pc::host {
@@ -18,8 +17,9 @@ inline std::string temp_name(unsigned long pid, unsigned serial) {
 
 // The process id in a temporary file's name, or 0 for any other name.
 inline unsigned long temp_owner(const char* name) {
-    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return 0;
-    const char* p = name + sizeof kTempPrefix - 1;
+    const char* p = name;
+    for (const char* want = kTempPrefix; *want; ++want, ++p)
+        if (*p != *want) return 0;
     long pid = 0;
     const char* digits = p;
     while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,16 +16,17 @@ namespace {
 
 int fd_of(FileHandle f) { return static_cast<int>(f); }
 
+int64_t changed_ns(const struct stat& st) {
+    return int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
 void stamp_of(const struct stat& st, FileStamp& stamp) {
     stamp.volume = static_cast<uint64_t>(st.st_dev);
     stamp.index = static_cast<uint64_t>(st.st_ino);
-    stamp.changed_s = st.st_ctim.tv_sec;
-    stamp.changed_ns = st.st_ctim.tv_nsec;
+    stamp.changed = changed_ns(st);
 }
 
-bool same_change(const struct stat& st, const FileStamp& stamp) {
-    return st.st_ctim.tv_sec == stamp.changed_s && st.st_ctim.tv_nsec == stamp.changed_ns;
-}
+bool same_change(const struct stat& st, const FileStamp& stamp) { return changed_ns(st) == stamp.changed; }
 
 }  // namespace
 
@@ -36,6 +38,27 @@ bool name_taken(const std::string& path) {
 bool is_folder(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> names_beginning(const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(".");
+    if (!d) return names;
+    while (dirent* e = ::readdir(d))
+        if (strncasecmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
+    ::closedir(d);
+    return names;
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+bool process_runs(unsigned long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+void copy_permissions(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(to.c_str(), st.st_mode & 07777);
 }
 
 bool find_any_case(const char* name, std::string& out) {
@@ -153,5 +176,29 @@ void flush_folder(const std::string& folder) {
     ::fsync(d);
     ::close(d);
 }
+
+int open_output(const std::string& path, bool append, Output kind) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC) |
+                      (kind == Output::OwnFile ? O_NOFOLLOW : 0);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || (kind != Output::Anything && !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // A hard link is a link too: the file's other name may be anywhere.
+    if (kind == Output::OwnFile && st.st_nlink > 1) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    // Opened: from now on a write waits for the reader, as a printer would.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool enter_folder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 
 }  // namespace pc::host

@@ -1,0 +1,295 @@
+// Files on Windows: names as UTF-16 paths, reads at an offset with
+// ReadFile, and the "still the same file?" check by the volume, the file's
+// index there and its change time. Files are opened sharing reading,
+// writing and deletion, so the capture tool beside us can still write,
+// rename and remove them.
+#include "platform/host/files.h"
+
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host/win32/wide.h"
+
+namespace pc::host {
+namespace {
+
+using win32::errno_from_last_error;
+using win32::to_utf8;
+using win32::to_wide;
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE handle_of(FileHandle f) { return reinterpret_cast<HANDLE>(f); }
+
+// A name Windows cannot hold (a wildcard would match others in a search).
+bool holds_wildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+bool ascii_equal_ignoring_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+int64_t ticks(const LARGE_INTEGER& t) { return t.QuadPart; }
+
+bool info_of(HANDLE h, BY_HANDLE_FILE_INFORMATION& info, FILE_BASIC_INFO& basic) {
+    return GetFileInformationByHandle(h, &info) &&
+           GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic);
+}
+
+void stamp_of(const BY_HANDLE_FILE_INFORMATION& info, const FILE_BASIC_INFO& basic, FileStamp& stamp) {
+    stamp.volume = info.dwVolumeSerialNumber;
+    stamp.index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    // The change time moves with a rename as well as a write.
+    stamp.changed = ticks(basic.ChangeTime);
+}
+
+uint64_t size_of(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+DWORD attributes(const std::string& path) {
+    std::wstring w;
+    if (!to_wide(path, w) || w.empty()) return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(w.c_str());
+}
+
+}  // namespace
+
+// Windows finds a name in any case; the file layer asks for this exact one.
+bool name_taken(const std::string& path) {
+    if (holds_wildcard(path)) return false;
+    std::wstring w;
+    if (!to_wide(path, w) || w.empty()) return false;
+    if (path.find_first_of("/\\") != std::string::npos) return GetFileAttributesW(w.c_str()) != INVALID_FILE_ATTRIBUTES;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(w.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FindClose(h);
+    return to_utf8(found.cFileName) == path;
+}
+
+bool is_folder(const std::string& path) {
+    const DWORD a = attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool find_any_case(const char* name, std::string& out) {
+    WIN32_FIND_DATAW e;
+    HANDLE h = FindFirstFileW(L"*", &e);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool found = false;
+    do {
+        const std::string there = to_utf8(e.cFileName);
+        if (!ascii_equal_ignoring_case(there, name)) continue;
+        if (!found || std::strcmp(there.c_str(), out.c_str()) < 0) out = there;
+        found = true;
+    } while (FindNextFileW(h, &e));
+    FindClose(h);
+    return found;
+}
+
+FileHandle open_plain(const std::string& path, OpenMode mode, bool no_link, FileStamp& stamp) {
+    std::wstring w;
+    if (holds_wildcard(path) || !to_wide(path, w) || w.empty()) {
+        errno = ENOENT;
+        return kNoFile;
+    }
+    DWORD access = GENERIC_READ, create = OPEN_EXISTING;
+    switch (mode) {
+    case OpenMode::Read: break;
+    case OpenMode::ReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
+    case OpenMode::Truncate: access = GENERIC_WRITE; create = OPEN_ALWAYS; break;
+    case OpenMode::Append: access = FILE_APPEND_DATA | SYNCHRONIZE; create = OPEN_ALWAYS; break;
+    }
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (no_link ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE h = CreateFileW(w.c_str(), access, kShareAll, nullptr, create, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno_from_last_error();
+        return kNoFile;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    int why = 0;
+    if (GetFileType(h) != FILE_TYPE_DISK) why = EINVAL;  // a device: CON, NUL, a pipe
+    else if (!info_of(h, info, basic)) why = EIO;
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) why = EISDIR;
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) why = no_link ? ELOOP : EINVAL;
+    if (why == 0 && mode == OpenMode::Truncate && !SetEndOfFile(h)) why = errno_from_last_error();
+    if (why != 0) {
+        CloseHandle(h);
+        errno = why;
+        return kNoFile;
+    }
+    stamp_of(info, basic, stamp);
+    return reinterpret_cast<FileHandle>(h);
+}
+
+int close_file(FileHandle f) { return CloseHandle(handle_of(f)) ? 0 : -1; }
+
+size_t read_at(FileHandle f, uint8_t* buf, size_t size, uint64_t offset) {
+    size_t got = 0;
+    while (got < size) {
+        OVERLAPPED at = {};
+        const uint64_t from = offset + got;
+        at.Offset = DWORD(from);
+        at.OffsetHigh = DWORD(from >> 32);
+        const DWORD want = DWORD(size - got > 0x40000000 ? 0x40000000 : size - got);
+        DWORD n = 0;
+        if (!ReadFile(handle_of(f), buf + got, want, &n, &at) || n == 0) break;
+        got += n;
+    }
+    return got;
+}
+
+size_t write_at(FileHandle f, const uint8_t* data, size_t size, uint64_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at = {};
+        const uint64_t to = offset + done;
+        at.Offset = DWORD(to);
+        at.OffsetHigh = DWORD(to >> 32);
+        const DWORD want = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
+        DWORD n = 0;
+        if (!WriteFile(handle_of(f), data + done, want, &n, &at) || n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+size_t append(FileHandle f, const uint8_t* data, size_t size, uint64_t& end) {
+    // Opened for appending only: every write goes to the end.
+    size_t done = 0;
+    while (done < size) {
+        const DWORD want = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
+        DWORD n = 0;
+        if (!WriteFile(handle_of(f), data + done, want, &n, nullptr) || n == 0) break;
+        done += n;
+    }
+    uint64_t now = 0;
+    if (file_size(f, now)) end = now;
+    return done;
+}
+
+bool file_size(FileHandle f, uint64_t& size) {
+    LARGE_INTEGER n;
+    if (!GetFileSizeEx(handle_of(f), &n)) return false;
+    size = uint64_t(n.QuadPart);
+    return true;
+}
+
+bool unchanged_since(FileHandle f, const FileStamp& stamp, uint64_t& size) {
+    FILE_STANDARD_INFO standard;
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(handle_of(f), FileStandardInfo, &standard, sizeof standard) ||
+        !GetFileInformationByHandleEx(handle_of(f), FileBasicInfo, &basic, sizeof basic))
+        return false;
+    // A file renamed over or removed is left with no name, or one that goes
+    // when the last handle closes.
+    if (standard.NumberOfLinks == 0 || standard.DeletePending || ticks(basic.ChangeTime) != stamp.changed)
+        return false;
+    size = uint64_t(standard.EndOfFile.QuadPart);
+    return true;
+}
+
+bool still_named(FileHandle, const std::string& path, bool no_link, FileStamp& stamp, uint64_t& size) {
+    std::wstring w;
+    if (!to_wide(path, w) || w.empty()) return false;
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (no_link ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE h = CreateFileW(w.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_BASIC_INFO basic;
+    const bool got = info_of(h, info, basic);
+    CloseHandle(h);
+    FileStamp now;
+    if (!got) return false;
+    stamp_of(info, basic, now);
+    if (now.volume != stamp.volume || now.index != stamp.index) return false;
+    stamp.changed = now.changed;
+    size = size_of(info);
+    return true;
+}
+
+int remove_file(const std::string& path) {
+    std::wstring w;
+    if (!to_wide(path, w) || w.empty()) return -1;
+    if (DeleteFileW(w.c_str())) return 0;
+    errno_from_last_error();
+    return -1;
+}
+
+int rename_file(const std::string& from, const std::string& to) {
+    std::wstring wf, wt;
+    if (!to_wide(from, wf) || !to_wide(to, wt) || wf.empty() || wt.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    errno_from_last_error();
+    return -1;
+}
+
+// MOVEFILE_WRITE_THROUGH has made the rename last already.
+void flush_folder(const std::string&) {}
+
+int open_output(const std::string& path, bool append, Output kind) {
+    std::wstring w;
+    if (holds_wildcard(path) || !to_wide(path, w) || w.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const DWORD access = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (kind == Output::OwnFile ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE h = CreateFileW(w.c_str(), access, kShareAll, nullptr, OPEN_ALWAYS, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno_from_last_error();
+        return -1;
+    }
+    int why = 0;
+    if (kind != Output::Anything) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            why = EINVAL;
+        else if (kind == Output::OwnFile &&
+                 ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || info.nNumberOfLinks > 1))
+            why = ELOOP;  // a hard link is a link too: the file's other name may be anywhere
+        else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            why = EINVAL;
+    }
+    if (why == 0 && !append && GetFileType(h) == FILE_TYPE_DISK && !SetEndOfFile(h)) why = errno_from_last_error();
+    if (why != 0) {
+        CloseHandle(h);
+        errno = why;
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), append ? _O_APPEND : 0);
+    if (fd < 0) {
+        CloseHandle(h);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+bool enter_folder(const std::string& path) {
+    std::wstring w;
+    if (!to_wide(path, w) || w.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (SetCurrentDirectoryW(w.c_str())) return true;
+    errno_from_last_error();
+    return false;
+}
+
+}  // namespace pc::host
