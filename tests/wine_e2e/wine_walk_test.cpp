@@ -22,16 +22,19 @@
 #include "support/wine.h"
 #include "support/xvfb.h"
 
-#ifndef NAVIK_WINDOWS_BIN
-#error "NAVIK_WINDOWS_BIN names the folder of the Windows build's programs"
-#endif
-
 namespace {
 
 constexpr int W = 640, H = 480;  // the window at scale 1 and 4:3
 constexpr int kParkX = 630, kParkY = 345;  // where the pointer waits between steps
 
-std::string windows_program(const char* name) { return std::string(NAVIK_WINDOWS_BIN) + "/" + name; }
+// The Windows build's programs: NAVIK_WINDOWS_BIN names their folder, as
+// NAVIK_BIN names the Linux build's.
+std::string windows_bin() {
+    const char* b = std::getenv("NAVIK_WINDOWS_BIN");
+    return b ? b : "";
+}
+
+std::string windows_program(const char* name) { return windows_bin() + "/" + name; }
 
 std::string linux_program(const char* name) { return child::bin_dir() + "/" + name; }
 
@@ -45,6 +48,7 @@ void check_tools() {
     ASSERT_EQ(xvfb::missing_tools(), "") << "scripts/deps installs what the window tests run";
     ASSERT_TRUE(wine::installed()) << "scripts/deps installs wine64";
     ASSERT_FALSE(child::bin_dir().empty()) << "NAVIK_BIN names the Linux build's programs";
+    ASSERT_FALSE(windows_bin().empty()) << "NAVIK_WINDOWS_BIN names the Windows build's programs";
     for (const char* exe : {"navik.exe", "pairex.exe"})
         ASSERT_EQ(access(windows_program(exe).c_str(), R_OK), 0) << windows_program(exe) << " is not built";
     ASSERT_TRUE(prefix().ok()) << prefix().why();
