@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +24,7 @@ void remove_dead_temps(const std::string& folder) {
     while (dirent* e = ::readdir(d)) {
         const pid_t owner = static_cast<pid_t>(temp_owner(e->d_name));
         if (owner == 0 || owner == ::getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (process_runs(static_cast<unsigned long>(owner))) continue;
         const std::string path = folder + e->d_name;
         struct stat st;
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());

@@ -83,6 +83,36 @@ bool is_folder(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::vector<std::string> names_beginning(const std::string& prefix) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW e;
+    HANDLE h = FindFirstFileW(L"*", &e);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string there = to_utf8(e.cFileName);
+        if (there.size() >= prefix.size() && ascii_equal_ignoring_case(there.substr(0, prefix.size()), prefix))
+            names.push_back(there);
+    } while (FindNextFileW(h, &e));
+    FindClose(h);
+    return names;
+}
+
+unsigned long process_id() { return GetCurrentProcessId(); }
+
+bool process_runs(unsigned long pid) {
+    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!p) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to look at
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(p, &code) && code == STILL_ACTIVE;
+    CloseHandle(p);
+    return runs;
+}
+
+// Windows has the read-only attribute for bits; a file that has it is not
+// replaced at all (it refuses to be opened for writing), so there is none
+// to give.
+void copy_permissions(const std::string&, const std::string&) {}
+
 bool find_any_case(const char* name, std::string& out) {
     WIN32_FIND_DATAW e;
     HANDLE h = FindFirstFileW(L"*", &e);

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/dosfile.h"
+#include "platform/host/files.h"
 #include "platform/host/temp_names.h"
 #include "platform/host/win32/wide.h"
 
@@ -18,15 +19,6 @@ namespace {
 using win32::errno_from_last_error;
 using win32::to_utf8;
 using win32::to_wide;
-
-bool process_runs(unsigned long pid) {
-    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!p) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to look at
-    DWORD code = 0;
-    const bool runs = GetExitCodeProcess(p, &code) && code == STILL_ACTIVE;
-    CloseHandle(p);
-    return runs;
-}
 
 // Temporary files of writers killed mid-write: a name of ours whose process
 // no longer runs.
