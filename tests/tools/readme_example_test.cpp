@@ -179,6 +179,8 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
         {"scripts/web --build-only", "scripts/test runs it before the page tests", 0, nullptr},
         {"bench/page_bench.py --web build/web-cmake --bin build/release/bin",
          "a measurement, not a test; scripts/test builds the page it measures", 0, nullptr},
+        {"bench/wine_bench.sh --windows build/windows/bin --bin build/release/bin",
+         "a measurement, not a test; scripts/test builds the Windows programs it measures", 0, nullptr},
         {"build/release/bin/navik demo", nullptr, 1, no_window},
         {"cd demo && ../build/release/bin/navik", nullptr, 1, no_window},
         {"(cd build/release && cpack -G DEB)", "Package.HoldsTheProgramsPagesAndMenuEntry makes the package so", 0,
