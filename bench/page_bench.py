@@ -31,7 +31,7 @@ def native_refresh_us(bin_dir):
 def page_refresh_us(web_dir):
     page = page_test.Page(directory=os.path.join(web_dir, 'bench-page'), wait_for_picture=False)
     try:
-        page.driver.get(page.url + 'bench.html')
+        page.tab.get(page.url + 'bench.html')
         deadline = time.time() + 60
         while time.time() < deadline:
             r = page.js('return window.Module && Module.benchResult || null')
@@ -58,10 +58,10 @@ def page_start_and_idle(web_dir):
             time.sleep(0.05)
         time.sleep(2)  # the map's last frame is the one before it stands still
         map_ms = page.js('return Module.navik.lastFrameAt') - answered - 3000
-        page.driver.execute_cdp_cmd('Performance.enable', {})
+        page.tab.cdp('Performance.enable', {})
 
         def busy():
-            m = page.driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']
+            m = page.tab.cdp('Performance.getMetrics', {})['metrics']
             return {x['name']: x['value'] for x in m}['TaskDuration']
         b0, t0 = busy(), time.time()
         time.sleep(10)

@@ -4,7 +4,8 @@ each with a port): navik-query's route, near and dead ends beside a plain
 breadth-first search over the same files (plain-search) and beside `cat` of
 the files they read; the universe picture beside the layout program drawing
 the same graph written as a .dot file; navik's start-up to its first map
-beside `cat` of the game's files. Each figure is the median of repeated runs,
+(on the scripted machine, gamsel run as the child it is, without the pauses
+navik makes on purpose) beside `cat` of the game's files. Each figure is the median of repeated runs,
 a ratio to its floor; the picture's memory is the peak resident size.
 
     bench/process_bench.py --bin build/release/bin [--runs N] [--only WORD]
@@ -22,10 +23,15 @@ import tempfile
 import time
 
 
+# The start-up without the pauses navik makes on purpose (the credits' and
+# the start lines'), so the run is the work alone.
+ENV = dict(os.environ, NAVIK_QUICK_START="1")
+
+
 def run_once(cmd, cwd):
     """Wall seconds, CPU seconds and peak resident KiB of one run."""
     t0 = time.perf_counter()
-    p = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen(cmd, cwd=cwd, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, ru = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
@@ -109,7 +115,8 @@ def main():
                         nxt.append(t)
             frontier = nxt
         far = max(dist, key=lambda s: (dist[s], -s))
-        open(os.path.join(tmp, "start.txt"), "w").write("+9000 type 1\nkey Enter\n")
+        # The game chosen at gamsel's prompt; the run ends once the map waits.
+        open(os.path.join(tmp, "start.txt"), "w").write("type 1\nkey Enter\n")
         q = f"{b}/navik-query"
         cat_query = ["cat", "full.sec", "full.prt"]
         search = [f"{b}/plain-search", "full.sec", "full.prt", "1"]
@@ -125,7 +132,7 @@ def main():
              [("sfdp -Tsvg", ["sfdp", "-Tsvg", "-o", "p.svg", "plain.dot"])]),
             ("picture png", [q, "picture", "--out", "u.png"], (0,), few,
              [("sfdp -Tpng", ["sfdp", "-Tpng", "-o", "p.png", "plain.dot"])]),
-            ("start-up", [f"{b}/navik-script", "start.txt"], (3,), a.runs,
+            ("start-up", [f"{b}/navik-script", "--idle", "100", "start.txt"], (3,), a.runs,
              [("cat", ["cat"] + files)]),
         ]
         for name, cmd, ok, runs, floors in jobs:

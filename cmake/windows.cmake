@@ -36,7 +36,7 @@ add_subdirectory(${NAVIK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FR
 add_custom_target(windows_tests ALL)
 add_library(test_main STATIC tests/support/test_main.cpp)
 navik_warnings(test_main)
-target_link_libraries(test_main PUBLIC navik_core gtest)
+target_link_libraries(test_main PUBLIC navik_core builtin_programs gtest)
 
 # The file, data, map, saved-map, route and JSON tests. Within them, a test
 # that needs what only POSIX has (a child forked and killed, a FIFO, flock)
@@ -49,12 +49,16 @@ set(NAVIK_WINDOWS_TESTS_map tests/map/grow_test.cpp tests/map/layout_test.cpp te
 set(NAVIK_WINDOWS_TESTS_maps tests/maps/saved_test.cpp)
 set(NAVIK_WINDOWS_TESTS_routes tests/routes/graph_test.cpp)
 set(NAVIK_WINDOWS_TESTS_universe tests/universe/json_test.cpp)
-foreach(name platform data map maps routes universe)
+# The Windows host's own ways, where they differ from POSIX's.
+set(NAVIK_WINDOWS_TESTS_win32 tests/win32/host_files_test.cpp)
+foreach(name platform data map maps routes universe win32)
   set(sources ${NAVIK_WINDOWS_TESTS_${name}})
   add_executable(test_${name} ${sources})
   navik_warnings(test_${name})
+  # GCC 12's libstdc++ for mingw warns falsely of overlap in string concatenation.
+  target_compile_options(test_${name} PRIVATE -Wno-restrict)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE navik_core pairex_core pc_script universe_core demogen_core
-    builtin_programs test_main gmock)
+    builtin_programs test_main gmock nlohmann_json::nlohmann_json ZLIB::ZLIB)
   add_dependencies(windows_tests test_${name})
 endforeach()

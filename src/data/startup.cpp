@@ -43,7 +43,7 @@ int16_t Busted[40] = {};
 int16_t Busted_Sectors[40] = {};
 int16_t Known = 0;
 char Map_Name[80] = {};
-int16_t Map_Slot = -1;
+int16_t Map_Slot = kSlotUnknown;
 
 void file_name(char* out, size_t size, const char* name, const char* ext) {
     std::snprintf(out, size, "%s%s", name, ext);
@@ -184,7 +184,7 @@ void initial_screen() {
 
 int initialize() {
     std::memset(Map_Name, 0, sizeof Map_Name);
-    Map_Slot = -1;
+    Map_Slot = kSlotUnknown;
     if (mouse_initialized != 0) mouse_off(0);
     empty_cache();
     close_game_files();
@@ -285,7 +285,7 @@ void startup_module_reset() {
     std::memset(Busted_Sectors, 0, sizeof Busted_Sectors);
     Known = 0;
     std::memset(Map_Name, 0, sizeof Map_Name);
-    Map_Slot = -1;
+    Map_Slot = kSlotUnknown;
 }
 
 void reset_program_state() {

@@ -22,8 +22,10 @@ extern int16_t Busted[40];
 extern int16_t Busted_Sectors[40];
 extern int16_t Known;
 extern char Map_Name[80];
-// Map_Name's record in the map index: its slot, -1 when not known (then its
-// whole text finds it), -2 once that map was deleted.
+// Map_Name's record in the map index: its slot, kSlotUnknown when not known
+// (then its whole text finds it), kSlotDeleted once that map was deleted.
+constexpr int16_t kSlotUnknown = -1;
+constexpr int16_t kSlotDeleted = -2;
 extern int16_t Map_Slot;
 
 // A game's file name: the game name followed by ext (".sec", ".shp",

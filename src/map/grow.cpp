@@ -27,12 +27,12 @@ int add_to_list(int Sector, int Color) {
     return 1;
 }
 
-void refresh() {
-    // The grid stands still while it is redrawn and the redraw is one read
-    // pass over the game's files, so lookups and port reads are made once
-    // per redraw.
-    const redraw_lookups lookups;
-    const kept_port_reads ports;
+namespace {
+
+// The redraw itself, holding nothing that has to be undone: where C++
+// exceptions are emulated (the page), only calls from a function with
+// something to undo pay for the emulation.
+[[gnu::noinline]] void redraw_grid() {
     uint8_t Green[kListSize] = {};
     clr();
     for (int X = 0; X < kGrid; ++X) {
@@ -77,6 +77,17 @@ void refresh() {
             }
         }
     }
+}
+
+}  // namespace
+
+void refresh() {
+    // The grid stands still while it is redrawn and the redraw is one read
+    // pass over the game's files, so lookups and port reads are made once
+    // per redraw.
+    const redraw_lookups lookups;
+    const kept_port_reads ports;
+    redraw_grid();
 }
 
 }  // namespace navik

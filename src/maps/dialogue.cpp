@@ -33,6 +33,7 @@ const char* reason_text(int err, bool reading) {
     case kFull: return "ten maps already";
     case kChanged: return "the list of maps has changed";
     case kUnfinished: return "an earlier deletion is unfinished";
+    case kReadOnly: return "the map index is read-only";
     default: return reading ? pc::dos_read_error_text(err) : pc::dos_error_text(err);
     }
 }
@@ -64,7 +65,7 @@ int delete_chosen(const Slots& Shown, int k) {
     // The map on the screen keeps its record, which may have moved up; a
     // deleted one is never offered for replacing.
     if (Map_Slot == d)
-        Map_Slot = -2;
+        Map_Slot = kSlotDeleted;
     else if (Map_Slot > d)
         --Map_Slot;
     return 0;
@@ -166,6 +167,12 @@ bool index_there() {
     return pc::dos_exists(index);
 }
 
+// Why an index that is there did not open for update, from the errno of
+// read_index.
+int index_refusal(int err) {
+    return err == EACCES || err == EPERM || err == EROFS ? kReadOnly : kNoIndex;
+}
+
 }  // namespace
 
 void say_failure(const char* what, int err, bool reading) {
@@ -180,7 +187,7 @@ SaveChoice save_dialogue() {
     Slots Des;
     sc(WHITE);
     bool whole = true;
-    int Len;
+    int Len, open_err = 0;
     {
         // A deletion cut short is completed first: the count and the entries
         // are those after it, and a map is never saved that its completion
@@ -192,6 +199,7 @@ SaveChoice save_dialogue() {
             return c;
         }
         Len = read_index(Des, &whole);
+        open_err = errno;  // before the lock is let go
     }
     // An index that is there but does not open would take a new record at
     // its end under a number that another map may already have: the save is
@@ -202,7 +210,7 @@ SaveChoice save_dialogue() {
         say_failure("Map not saved", kDamaged);
         return c;
     }
-    if (Map_Name[0] != '\0' && Map_Slot != -2) {
+    if (Map_Name[0] != '\0' && Map_Slot != kSlotDeleted) {
         clrv(0, 0, 550, 20);
         sc(WHITE);
         oty(0, 12, Map_Name);
@@ -228,7 +236,7 @@ SaveChoice save_dialogue() {
         return c;
     }
     if (!can_add) {
-        say_failure("Map not saved", kNoIndex);
+        say_failure("Map not saved", index_refusal(open_err));
         return c;
     }
     std::memcpy(c.Des, line, kDesBytes);
@@ -239,7 +247,7 @@ void load_dialogue(char* Name) {
     Name[0] = '\0';
     Slots Des;
     sc(WHITE);
-    int Len;
+    int Len, open_err = 0;
     {
         MapsLock lock;
         const int err = lock.busy() ? kInUse : !finish_delete() ? kUnfinished : 0;
@@ -249,8 +257,14 @@ void load_dialogue(char* Name) {
             return;
         }
         Len = read_index(Des);
+        open_err = errno;  // before the lock is let go
     }
-    if (Len < 0) return;
+    if (Len < 0) {
+        // The DOS program listed nothing and said nothing; an index that is
+        // there (read-only, say) is said to be why.
+        if (index_there()) say_failure("Maps not listed", index_refusal(open_err));
+        return;
+    }
     load_chooser(Des, Len, Name);
 }
 

@@ -34,6 +34,7 @@ enum MapsFailure {
     kFull = -4,        // ten maps already
     kChanged = -5,     // the map chosen is no longer where it was
     kUnfinished = -6,  // a deletion cut short cannot be completed
+    kReadOnly = -7,    // the index is there but may not be written
 };
 
 }  // namespace navik

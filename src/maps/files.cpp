@@ -56,7 +56,7 @@ int find_entry(const Slots& Des, int Len, int hint, const char* text) {
 }
 
 int current_slot(const Slots& Des, int Len) {
-    if (Map_Slot == -2 || Map_Name[0] == '\0') return -1;
+    if (Map_Slot == kSlotDeleted || Map_Name[0] == '\0') return -1;
     return find_entry(Des, Len, Map_Slot, Map_Name);
 }
 

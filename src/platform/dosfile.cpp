@@ -140,12 +140,25 @@ size_t read_copy(DosFile* f, uint8_t* buf, size_t want) {
     return n;
 }
 
+// Where the host's open file would stand in the way of a writer renaming a
+// new file over its name or removing it (Windows), a reader lets its file go
+// after each read, and after each pass; the next read finds the name anew.
+void let_go(DosFile* f) {
+    if (host::kReadersKeepFilesOpen || f->fd == host::kNoFile) return;
+    host::close_file(f->fd);
+    f->fd = host::kNoFile;
+}
+
 // A read of a read-only file: the bytes its name holds now, or, in a pass,
 // those it held at the pass's first read of it.
 size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
     const uint64_t pos = static_cast<uint64_t>(f->pos);
     uint64_t size = 0;
-    if (pass_depth == 0) return follow(f, size) ? read_fd_at(f->fd, buf, want, pos) : 0;
+    if (pass_depth == 0) {
+        const size_t got = follow(f, size) ? read_fd_at(f->fd, buf, want, pos) : 0;
+        let_go(f);
+        return got;
+    }
     if (f->copy_pass != pass_serial) {
         f->copy_pass = pass_serial;
         const bool found = follow(f, size);
@@ -213,6 +226,7 @@ DosFile* open_file(const char* name, const char* mode, bool plain_only) {
         f.name = name;
         f.real = real;
         f.stamp = stamp;
+        let_go(&f);
     }
     DosFile* p = new DosFile(std::move(f));
     open_files[slot] = p;
@@ -231,7 +245,10 @@ dos_read_pass::dos_read_pass() {
 dos_read_pass::~dos_read_pass() {
     if (--pass_depth > 0) return;
     for (DosFile* f : open_files)
-        if (f) f->copy_pass = 0;
+        if (f) {
+            f->copy_pass = 0;
+            if (f->follows) let_go(f);
+        }
 }
 
 DosFile* dos_fopen_plain(const char* name, const char* mode) { return open_file(name, mode, true); }
@@ -277,6 +294,7 @@ int dos_fseek(DosFile* f, long offset, int whence) {
         if (f->follows) {
             uint64_t size = 0;
             base = follow(f, size) ? static_cast<long>(size) : 0;
+            if (pass_depth == 0) let_go(f);
         } else {
             uint64_t size = 0;
             if (!host::file_size(f->fd, size)) return -1;

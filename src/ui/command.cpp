@@ -244,7 +244,7 @@ int highlight(int Sector, int Color) {
         if (chosen(Button, Key, 't')) show_path();
         if (chosen(Button, Key, 'n')) {
             Map_Name[0] = '\0';
-            Map_Slot = -1;
+            Map_Slot = kSlotUnknown;
             return hand_back(0);
         }
         if (chosen(Button, Key, 'l')) {

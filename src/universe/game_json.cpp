@@ -301,40 +301,42 @@ std::string export_json(const GameFiles& g) {
     // Every byte the fields do not make again: a record navik never reads
     // (the planet file's record 0), the bytes after a text's end, values
     // outside the fields' ranges, a file's length.
-    GameFiles made;
-    try {
-        build(doc, made);
-    } catch (const Refused& r) {
-        throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
-    }
     Json unread = Json::object();
-    const struct {
-        const char* key;
-        const Bytes* want;
-        const Bytes* made;
-    } files[] = {
-        {"sec", &g.sec, &made.sec},
-        {"prt", &g.prt, &made.prt},
-        {"not", &g.notes, &made.notes},
-        {"plt", &g.plt, &made.plt},
-        {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
-        {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
-        {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
-        {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
-    };
-    static const Bytes kNone;
-    for (const auto& f : files) {
-        if (!f.want) continue;
-        const Bytes& m = f.made ? *f.made : kNone;
-        // Past its largest useful size a file is never read, nor kept.
-        const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
-        Json runs = byte_runs(*f.want, size, m);
-        if (size == m.size() && runs.empty()) continue;
-        Json entry = Json::object();
-        if (size != m.size()) entry["size"] = size;
-        if (!runs.empty()) entry["bytes"] = std::move(runs);
-        unread[f.key] = std::move(entry);
-    }
+    {
+        GameFiles made;
+        try {
+            build(doc, made);
+        } catch (const Refused& r) {
+            throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
+        }
+        const struct {
+            const char* key;
+            const Bytes* want;
+            const Bytes* made;
+        } files[] = {
+            {"sec", &g.sec, &made.sec},
+            {"prt", &g.prt, &made.prt},
+            {"not", &g.notes, &made.notes},
+            {"plt", &g.plt, &made.plt},
+            {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
+            {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
+            {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
+            {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
+        };
+        static const Bytes kNone;
+        for (const auto& f : files) {
+            if (!f.want) continue;
+            const Bytes& m = f.made ? *f.made : kNone;
+            // Past its largest useful size a file is never read, nor kept.
+            const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
+            Json runs = byte_runs(*f.want, size, m);
+            if (size == m.size() && runs.empty()) continue;
+            Json entry = Json::object();
+            if (size != m.size()) entry["size"] = size;
+            if (!runs.empty()) entry["bytes"] = std::move(runs);
+            unread[f.key] = std::move(entry);
+        }
+    }  // the rebuilt files go before the document is written out
     if (!unread.empty()) doc["unread"] = std::move(unread);
     export_own(g, doc);
     return one_record_a_line(doc);
@@ -821,11 +823,14 @@ private:
 
 }  // namespace
 
+Refusal document_too_large() {
+    return {"$", "more than " + std::to_string(kMaxDocumentBytes) + " bytes, the most a game's document can be"};
+}
+
 bool import_json(const std::string& text, const std::string& name, GameFiles& out, Refusal& why) {
     out = GameFiles{};
     if (text.size() > kMaxDocumentBytes) {
-        why = {"$", std::to_string(text.size()) + " bytes, more than a game's document can be (" +
-                        std::to_string(kMaxDocumentBytes) + ")"};
+        why = document_too_large();
         return false;
     }
     try {

@@ -28,6 +28,10 @@ struct Refusal {
     std::string line() const { return path + ": " + reason; }
 };
 
+// The refusal of a document longer than kMaxDocumentBytes, said before any
+// more of it is read.
+Refusal document_too_large();
+
 // The files of game name from a document; false, with the first thing that
 // does not fit the files' formats, when it is refused (out is then empty).
 bool import_json(const std::string& text, const std::string& name, GameFiles& out, Refusal& why);

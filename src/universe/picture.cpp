@@ -143,6 +143,10 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
     set(G, "layout", "sfdp");
     set(G, "overlap", "prism");
     set(G, "overlap_scaling", "-4");
+    // Rings may touch but never overlap: no margin between them keeps the
+    // picture, and the time to draw it, small.
+    set(G, "sep", "+0");
+    if (r.format == ImageFormat::Png) set(G, "dpi", std::to_string(72 * r.png_scale));
     set(G, "outputorder", "edgesfirst");
     set(G, "pad", "0.3");
     set(G, "fontname", "DejaVu Sans Mono");

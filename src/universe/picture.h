@@ -29,6 +29,7 @@ struct PictureRequest {
     int around = 0;   // a sector: draw only what lies within depth warps of it
     int depth = 0;
     std::string title;  // the game's name, at the top
+    int png_scale = 1;  // a PNG's pixels for each point of the layout (a 10-point label 10 pixels high)
 };
 
 // What the picture holds: the sectors by number and one warp per line or

@@ -282,9 +282,11 @@ TEST(Records, GamenameThatIsNoPlainFileIsNotRead) {
     fixture::TempDir dir;
     fixture::write_file("named", {'a', 'b', 'c', 0});
     char game[8] = "old";
+#ifndef _WIN32  // links need privileges on Windows
     std::filesystem::create_symlink("named", "Gamename");
     EXPECT_EQ(game::read_gamename(game, 7), game::Gamename::Missing);
     std::filesystem::remove("Gamename");
+#endif
     std::filesystem::create_directory("GAMENAME");
     EXPECT_EQ(game::read_gamename(game, 7), game::Gamename::Missing);
     EXPECT_STREQ(game, "old");

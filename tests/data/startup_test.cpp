@@ -394,7 +394,7 @@ TEST(Startup, CtrlCAtEveryLinePromptEndsTheProgramWritingNothing) {
             g.write_gamename();
         }
         std::vector<std::string> before;
-        for (const auto& e : std::filesystem::directory_iterator(".")) before.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(".")) before.push_back(e.path().filename().string());
         std::sort(before.begin(), before.end());
 
         auto r = run(whole_program, c.script);
@@ -409,7 +409,7 @@ TEST(Startup, CtrlCAtEveryLinePromptEndsTheProgramWritingNothing) {
             EXPECT_EQ(last, c.last_row) << testing::PrintToString(textscreen::rows());
         }
         std::vector<std::string> after;
-        for (const auto& e : std::filesystem::directory_iterator(".")) after.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(".")) after.push_back(e.path().filename().string());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before) << "nothing written";
     }

@@ -1,15 +1,19 @@
 // Saved maps: the save dialogue, the load chooser, deleting, and both file
 // formats byte for byte, on the in-process machine with the small game.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,7 +28,10 @@
 #include "platform/dosfile.h"
 #include "platform/fileset.h"
 #include "platform/notice.h"
+#ifndef _WIN32
 #include "support/kill_at_step.h"
+#endif
+#include "support/other_lock.h"
 #include "support/session.h"
 
 namespace {
@@ -171,8 +178,10 @@ TEST(SaveMap, TheQuestionTheListAndTheDescription) {
         {"a description stops at 79 characters", {}, "", long_text + "\r", {long_text.substr(0, 79)}, 0,
          nullptr},
         {"backspace edits the description", {}, "", "abX\bc\r", {"abc"}, 0, "abc"},
+#ifndef _WIN32  // the fixture tells TST.M2 from tst.m2, which only a file system that tells case apart does
         {"a folder at the new map's name: no record", {"a", "b"}, "", "third\r", {"a", "b"}, -1, "", -1,
          "TST.M2"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,7 +455,9 @@ TEST(LoadMap, NoIndexNoChoiceAndAMissingMapChangeNothing) {
     const Case cases[] = {
         {"no index: nothing is drawn", false, "none", {kEnter}, nullptr},
         {"the chosen map file is missing", true, "none", {kDown, kEnter}, "Map not loaded: no such file"},
+#ifndef _WIN32  // no FIFOs on Windows
         {"the chosen map file is a FIFO", true, "fifo", {kDown, kEnter}, "Map not loaded: not a plain file"},
+#endif
         {"the chosen map file is a folder", true, "folder", {kDown, kEnter}, "Map not loaded: it is a folder"},
     };
     for (const Case& c : cases) {
@@ -456,9 +467,11 @@ TEST(LoadMap, NoIndexNoChoiceAndAMissingMapChangeNothing) {
         if (c.index) fixture::write_file("tst.Map", index_bytes({"one", "two"}));
         numbered_maps(1);
         const std::string made = c.made;
+#ifndef _WIN32
         if (made == "fifo") {
             ASSERT_EQ(::mkfifo("tst.m1", 0644), 0);
         }
+#endif
         if (made == "folder") std::filesystem::create_directory("tst.m1");
         std::snprintf(navik::Map_Name, sizeof navik::Map_Name, "%s", "kept");
         navik::Map_Slot = 3;
@@ -661,9 +674,11 @@ TEST(DeleteMap, RenumbersTheLaterMapsAndRewritesTheIndex) {
          {{"tst.m0", 1}, {"tst.m1", 2}}},
         // TST.M2 is map 2's file once tst.m2 has moved down, as on a DOS disk,
         // where the two names are one.
+#ifndef _WIN32  // TST.M2 beside tst.m2: only a file system that tells case apart holds both
         {"a file at a map's number in another case is that number's file", {"a", "b", "c", "d"},
          {{"TST.M2", 9}}, false, {kDown, kd, kEnter, ky}, {"a", "c", "d"},
          {{"tst.m0", 0}, {"tst.m1", 2}, {"TST.M2", 3}}},
+#endif
         {"an index with a piece of a record: nothing changes", {"a", "b", "c"}, {}, false,
          {kDown, kd, kEnter, ky}, {"a", "b", "c"}, {{"tst.m0", 0}, {"tst.m1", 1}, {"tst.m2", 2}}, {}, 30},
     };
@@ -781,6 +796,7 @@ Listing numbered_listing(const std::vector<std::string>& names, const std::vecto
     return out;
 }
 
+#ifndef _WIN32  // children forked and killed
 // A SAVE or a DELETE killed at any change it makes leaves the maps as they
 // were or as they are after it, each record with its own layout, once the
 // next map command has looked.
@@ -873,6 +889,8 @@ TEST(SavedMaps, TwoProgramsSavingAtOnceLoseNothing) {
     EXPECT_EQ(now.size(), size_t(2 * kEach));
 }
 
+#endif  // children forked
+
 std::vector<std::string> nine_entries() {
     std::vector<std::string> r = ten_entries();
     r.pop_back();
@@ -935,9 +953,11 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         {.what = "save, another program damaged the index meanwhile", .command = 's', .index = {"a", "b"},
          .typed = "new\r", .said = "Map not saved: the map index is damaged", .lock_at = 50,
          .index_later = {"a", "b"}, .later_junk = 30},
+#ifndef _WIN32  // links need privileges on Windows
         {.what = "save, another program made the index a link meanwhile", .command = 's', .index = {"a", "b"},
          .typed = "new\r", .said = "Map not saved: the map index does not open", .lock_at = 50,
          .index_later = {"a", "b"}, .later_link = true},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -950,10 +970,10 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         if (c.folder) std::filesystem::create_directory(c.folder);
         if (c.unfinished) cut_short_deletion(0);
         const auto before = map_files();
-        int other = -1;
+        std::optional<otherlock::OtherHold> other;
         auto lock = [&] {
-            other = ::open(".", O_RDONLY | O_DIRECTORY);
-            EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+            other.emplace();
+            EXPECT_TRUE(other->held());
         };
         if (c.locked && c.lock_at == 0) lock();
         if (c.locked && c.lock_at > 0) s.machine.at(c.lock_at, lock);
@@ -977,7 +997,7 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
                              c.unfinished ? 0 : c.disk_full ? 1 : 1000);
             run(c.command == 's' ? navik::save_map : navik::load_map);
         }
-        if (other >= 0) ::close(other);
+        other.reset();
         EXPECT_EQ(seen.count(c.said), 1u);
         EXPECT_EQ(file("tst.Map"), index);
         EXPECT_EQ(map_files(), before);
@@ -1174,6 +1194,7 @@ TEST(SavedMaps, WhereTheFolderCannotBeLockedTheCommandsGoOnWithoutTheLock) {
     }
 }
 
+#ifndef _WIN32  // a child forked and killed
 // A replace of the game's files (navik-query import --replace) killed
 // after its journal was in place, before its renames: the next map command
 // completes it, so the game is the new one whole.
@@ -1193,7 +1214,9 @@ TEST(SavedMaps, AMapCommandCompletesAReplaceOfTheGameFilesCutShort) {
     EXPECT_EQ(file("tst.prt"), new_prt);
     EXPECT_EQ(file("tst.sec"), new_sec);
 }
+#endif
 
+#ifndef _WIN32  // links need privileges on Windows
 // An index that is a link, which could lead to any file of the user's, is
 // never read: LOAD lists nothing and SAVE adds nothing and says so.
 TEST(SavedMaps, ALinkedIndexIsNeverRead) {
@@ -1218,6 +1241,61 @@ TEST(SavedMaps, ALinkedIndexIsNeverRead) {
     EXPECT_TRUE(std::filesystem::is_symlink("tst.Map"));
     EXPECT_EQ(file(target), index_bytes({"secret"}));
     EXPECT_FALSE(exists("tst.m1"));
+}
+#endif  // links
+
+// An index that is there but does not open for update lists nothing and
+// takes no map, and the top strip says why: read-only (as a browser's folder
+// keeps a file's mode), or not opening at all (a link). Each row runs as an
+// ordinary user, for whom a read-only file is one.
+TEST(SavedMaps, AnIndexThatIsThereButDoesNotOpenIsSaidSo) {
+    struct Case {
+        const char* what;
+        char command;  // 'l' LOAD, 's' SAVE
+        bool link;     // else read-only
+        const char* said;
+    };
+    const Case cases[] = {
+        {"load, a read-only index", 'l', false, "Maps not listed: the map index is read-only"},
+        {"save, a read-only index", 's', false, "Map not saved: the map index is read-only"},
+        {"load, a linked index", 'l', true, "Maps not listed: the map index does not open"},
+    };
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(uitest::small_game(), false);
+        first_map();
+        const Bytes index = index_bytes({"a", "b"});
+        if (c.link) {
+            fixture::write_file("elsewhere", index);
+            std::filesystem::create_symlink("elsewhere", "tst.Map");
+        } else {
+            fixture::write_file("tst.Map", index);
+            ASSERT_EQ(::chmod("tst.Map", 0444), 0);
+        }
+        numbered_maps(2);
+        const auto before = map_files();
+        std::filesystem::permissions(".", std::filesystem::perms::all);
+        if (c.command == 'l') keys(s, 100, {kEnter});
+        else s.machine.type(100, "new\r");
+        std::set<std::string> seen;
+        for (uint64_t t = 150; t < 3000; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(100);
+            run(c.command == 's' ? navik::save_map : navik::load_map);
+            if (seen.count(c.said) == 1) ::_exit(0);
+            for (const std::string& line : seen) std::fprintf(stderr, "seen: \"%s\"\n", line.c_str());
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the top strip never said it; 100: could not become a user";
+        EXPECT_EQ(file(c.link ? "elsewhere" : "tst.Map"), index);
+        EXPECT_EQ(map_files(), before);
+    }
 }
 
 // Files written as DOS wrote them, in upper case, are found and used, and

@@ -3,22 +3,30 @@
 // leave a short file or write through a link.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "support/machine_helpers.h"
+#include "support/other_lock.h"
+#ifndef _WIN32
 #include "support/kill_at_step.h"
+#endif
 #include "platform/dosfile.h"
 
 namespace {
@@ -152,11 +160,13 @@ TEST_F(Files, ReadOnlyFileReadsWhatItsNameHoldsAtEachRead) {
          "up"},
         {"the file cut short", [] { std::filesystem::resize_file("g.sec", 4); }, "0123"},
         {"the file removed", [] { std::filesystem::remove("g.sec"); }, ""},
+#ifndef _WIN32  // no FIFOs on Windows
         {"a fifo put at the name", [] {
              std::filesystem::remove("g.sec");
              ASSERT_EQ(::mkfifo("g.sec", 0600), 0);
          },
          ""},
+#endif
         {"the file removed and made again",
          [] {
              std::filesystem::remove("g.sec");
@@ -188,10 +198,12 @@ TEST_F(Files, ReadOnlyFileReadsWhatItsNameHoldsAtEachRead) {
 TEST_F(Files, PlainOpenFollowsItsNameOnlyToAPlainFile) {
     put("outside", "elsewhere");
     const std::function<void()> changes[] = {
+#ifndef _WIN32  // links need privileges on Windows
         [] {
             std::filesystem::remove("Gamename");
             std::filesystem::create_symlink("outside", "Gamename");
         },
+#endif
         [] {
             std::filesystem::remove("Gamename");
             std::filesystem::create_directory("Gamename");
@@ -262,7 +274,9 @@ TEST_F(Files, NamesAreCaseInsensitive) {
     pc::dos_fwrite("e", 1, 1, f);
     pc::dos_fclose(f);
     EXPECT_EQ(file_text("Game.Not"), "note");
+#ifndef _WIN32  // Windows finds any case itself
     EXPECT_FALSE(std::filesystem::exists("GAME.NOT"));
+#endif
 
     char real[32];
     ASSERT_TRUE(pc::dos_resolve("gAmE.sEc", real, sizeof real));
@@ -277,6 +291,7 @@ TEST_F(Files, NamesAreCaseInsensitive) {
     EXPECT_EQ(read_rest(f), "lower");
     pc::dos_fclose(f);
 
+#ifndef _WIN32  // only a file system that tells case apart holds case variants side by side
     // Of several case variants, the first in byte order, whatever order the
     // folder lists them in: the same one for every look-up and every write.
     for (const auto& order : {std::vector<std::string>{"GAME.SEC", "game.sec", "gAME.sec"},
@@ -297,6 +312,7 @@ TEST_F(Files, NamesAreCaseInsensitive) {
         EXPECT_EQ(file_text("game.sec"), "game.sec");
         EXPECT_EQ(file_text("gAME.sec"), "gAME.sec");
     }
+#endif
 
     // A new file keeps the name as given.
     f = pc::dos_fopen("Fresh.Map", "wb");
@@ -367,12 +383,72 @@ std::set<std::string> folder_of(const std::string& path) {
 }
 std::set<std::string> folder() { return folder_of("."); }
 
-// How many descriptors the process has open.
+// How many descriptors (on Windows, handles) the process has open.
+#ifdef _WIN32
+size_t open_descriptors() {
+    DWORD n = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &n);
+    return n;
+}
+#else
 size_t open_descriptors() { return folder_of("/proc/self/fd").size(); }
+#endif
 
 bool write_whole(const char* name, const std::string& text) {
     return pc::dos_write_whole(name, text.data(), text.size());
 }
+
+// The ids of a process that has ended, of one that runs while the object
+// lives (not this one), and of this one.
+#ifdef _WIN32
+// This test binary again, listing no tests; started suspended, it runs
+// until it is ended.
+bool start_self(DWORD flags, PROCESS_INFORMATION& pi) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring line = L"x --gtest_list_tests --gtest_filter=None";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    return CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, flags | CREATE_NO_WINDOW, nullptr, nullptr,
+                          &si, &pi);
+}
+unsigned long ended_process() {
+    PROCESS_INFORMATION pi{};
+    if (!start_self(0, pi)) return 0;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);  // gone with its last handle
+    return pi.dwProcessId;
+}
+class RunningProcess {
+public:
+    RunningProcess() { start_self(CREATE_SUSPENDED, pi_); }
+    ~RunningProcess() {
+        if (!pi_.hProcess) return;
+        TerminateProcess(pi_.hProcess, 0);
+        WaitForSingleObject(pi_.hProcess, INFINITE);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+    }
+    unsigned long id() const { return pi_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+unsigned long own_process() { return GetCurrentProcessId(); }
+#else
+unsigned long ended_process() {
+    const pid_t dead = ::fork();
+    if (dead < 0) return 0;
+    if (dead == 0) ::_exit(0);
+    return ::waitpid(dead, nullptr, 0) == dead ? static_cast<unsigned long>(dead) : 0;
+}
+class RunningProcess {
+public:
+    unsigned long id() const { return static_cast<unsigned long>(::getppid()); }
+};
+unsigned long own_process() { return static_cast<unsigned long>(::getpid()); }
+#endif
 
 TEST_F(Files, WholeWriteReplacesTheFileUnderTheNameItHas) {
     EXPECT_TRUE(write_whole("Fresh.Map", "new file"));
@@ -392,6 +468,7 @@ TEST_F(Files, WholeWriteReplacesTheFileUnderTheNameItHas) {
     EXPECT_FALSE(std::filesystem::exists("../escape"));
 }
 
+#ifndef _WIN32  // links need privileges on Windows; a fork and a user's permissions are POSIX
 TEST_F(Files, WholeWriteReplacesALinkAndLeavesItsTargetAlone) {
     machine::TempDir outside_dir;  // now the current folder
     put("outside.txt", "keep me");
@@ -475,17 +552,19 @@ TEST_F(Files, WholeWriteRefusesAFileTheUserMayNotWriteAndKeepsPermissionBits) {
     }
 }
 
+#endif  // POSIX
+
 // A writer killed mid-write leaves its temporary file; the next writer in
 // the folder removes it once that process no longer runs, and leaves alone
 // those of running processes and names not of that form.
 TEST_F(Files, WholeWriteRemovesTheTemporaryFilesOfWritersThatNoLongerRun) {
-    const pid_t dead = ::fork();
-    ASSERT_GE(dead, 0);
-    if (dead == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const unsigned long dead = ended_process();
+    ASSERT_NE(dead, 0u);
     const std::string gone = "~nvk" + std::to_string(dead) + ".004";
-    const std::string running = "~nvk" + std::to_string(::getppid()) + ".001";
-    const std::string own = "~nvk" + std::to_string(::getpid()) + ".999";
+    const RunningProcess runs;
+    ASSERT_NE(runs.id(), 0u);
+    const std::string running = "~nvk" + std::to_string(runs.id()) + ".001";
+    const std::string own = "~nvk" + std::to_string(own_process()) + ".999";
     const std::string d = std::to_string(dead);
     const std::set<std::string> kept = {running, own, "~nvk.001", "~nvk" + d + "x.001", "~nvk" + d + ".0001",
                                         "~nvk" + d + ".01", "tst.m0"};
@@ -532,6 +611,7 @@ TEST_F(Files, AWholeWriteThatFailsAtAnyStepLeavesTheOldFileAndNoTrace) {
     EXPECT_TRUE(std::filesystem::is_empty("tst.m1"));
 }
 
+#ifndef _WIN32  // the flushes are fsync's, seen through the linker's wrap
 }  // namespace
 
 // Every fsync of the test binary comes here (it is linked with the wrap):
@@ -576,6 +656,8 @@ TEST_F(Files, AWholeWriteFlushesTheDataBeforeTheRenameAndTheFolderAfterIt) {
     EXPECT_LT(at(data), at(folder_entry));
     EXPECT_LT(at(folder_entry), std::ptrdiff_t(flushes.size()));
 }
+
+#endif  // the flushes
 
 // The names a write's new file had: seen in the folder at its rename step.
 std::set<std::string> temporary_names;
@@ -630,18 +712,21 @@ TEST_F(Files, TheFolderLockIsBusyOnlyWhileAnotherProgramHoldsIt) {
         {"another program holds it", true, 0, 0, FolderLock::Busy},
         {"a network disk without locks", false, ENOLCK, 0, FolderLock::Unlockable},
         {"a file system that refuses the call", false, EINVAL, 0, FolderLock::Unlockable},
+#ifndef _WIN32  // a fork and a user's permissions
         {"a folder the user may write but not read", false, 0, 0733, FolderLock::Unlockable},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         machine::TempDir here;
-        int other = -1;
+        std::optional<otherlock::OtherHold> other;
         if (c.other_holds) {
-            other = ::open(".", O_RDONLY | O_DIRECTORY);
-            ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+            other.emplace();
+            ASSERT_TRUE(other->held());
         }
         pc::dos_set_lock_fault(c.fault);
         FolderLock got;
+#ifndef _WIN32
         if (c.mode != 0) {
             // An ordinary user: root may read any folder.
             ASSERT_EQ(::chmod(".", c.mode), 0);
@@ -657,21 +742,23 @@ TEST_F(Files, TheFolderLockIsBusyOnlyWhileAnotherProgramHoldsIt) {
             ASSERT_NE(WEXITSTATUS(status), 100) << "could not become a user";
             got = FolderLock(WEXITSTATUS(status));
             ::chmod(".", 0700);
-        } else {
+        } else
+#endif
+        {
             got = pc::dos_lock_folder(40);
         }
         pc::dos_set_lock_fault(0);
         EXPECT_EQ(int(got), int(c.want));
         if (got == FolderLock::Held) {
-            // Held for real: another open of the folder cannot have it now.
-            const int probe = ::open(".", O_RDONLY | O_DIRECTORY);
-            EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
-            ::close(probe);
+            // Held for real: another program cannot have it now.
+            const otherlock::OtherHold probe;
+            EXPECT_FALSE(probe.held());
         }
         pc::dos_unlock_folder();
-        if (other >= 0) ::close(other);
     }
 }
+
+#ifndef _WIN32  // a child forked and killed
 
 TEST_F(Files, AWriterKilledAtAnyStepLeavesTheOldFileWhole) {
     for (int nth = 1; nth <= 4; ++nth) {  // create, write, flush, rename
@@ -683,5 +770,7 @@ TEST_F(Files, AWriterKilledAtAnyStepLeavesTheOldFileWhole) {
         for (const std::string& n : folder()) std::filesystem::remove(n);  // the dead writer's leftovers
     }
 }
+
+#endif  // POSIX
 
 }  // namespace

@@ -7,27 +7,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace scratch {
 
-// Makes the folder path names, its last six characters (XXXXXX) made
-// unique; false when it cannot.
-inline bool make_unique_folder(std::string& path) {
+// Makes a new folder from a path ending in XXXXXX, as mkdtemp does.
+inline bool make_folder(std::string& path) {
 #ifdef _WIN32
-    // Windows has no mkdtemp: a folder made anew under a random name is ours.
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    const std::string stem = path.substr(0, path.size() - 6);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string p = stem;
-        for (int i = 0; i < 6; ++i) p += kChars[random() % 36];
+    static unsigned serial = 0;
+    const size_t at = path.size() - 6;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const unsigned n = (unsigned(std::rand()) << 8) ^ (serial++ * 2654435761u);
+        for (int i = 0; i < 6; ++i) path[at + size_t(i)] = "abcdefghijklmnopqrstuvwxyz0123456789"[(n >> (5 * i)) % 36];
         std::error_code ec;
-        if (std::filesystem::create_directory(p, ec)) {
-            path = p;
-            return true;
-        }
+        if (std::filesystem::create_directory(path, ec)) return true;
+        if (ec) return false;
     }
     return false;
 #else
@@ -42,7 +36,7 @@ inline std::string new_folder(const char* name = "navik") {
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     std::string path = (base / (std::string(name) + "-XXXXXX")).string();
     // Never go on in some other folder: the work would land there.
-    if (ec || !make_unique_folder(path)) {
+    if (ec || !make_folder(path)) {
         std::perror("navik tests: cannot make a temporary folder");
         std::abort();
     }

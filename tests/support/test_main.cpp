@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "builtins/builtins.h"
+#include "platform/command.h"
+#endif
 #include "data/startup.h"
 #include "platform/backend.h"
 #include "platform/program.h"
@@ -29,6 +33,10 @@ private:
         pc::settings_mut() = settings_;
         pc::reset_machine();
         navik::reset_program_state();
+#ifdef _WIN32
+        // No child programs on Windows: gamsel and pairex built in, as in navik.
+        pc::set_builtin_programs(builtins::kPrograms, builtins::kProgramCount);
+#endif
     }
     void OnTestEnd(const testing::TestInfo& info) override {
         if (info.result()->Skipped())

@@ -138,7 +138,7 @@ TEST(QueryOwn, MergeWritesTheTeamsDocumentAndSaysWhatItDid) {
     EXPECT_EQ(one.status, 2);
     const child::Result missing = query({"merge", "mine.json", "nothere.json", "--out", "x.json"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "navik-query: nothere.json: cannot read it\n");
+    EXPECT_EQ(missing.err, "navik-query: nothere.json: no such file\n");
     EXPECT_FALSE(std::ifstream("x.json").good());
 }
 

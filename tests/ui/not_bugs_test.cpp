@@ -96,4 +96,42 @@ TEST(NotBugs, PathLeavesItsTrailOverTheMapUntilItIsRedrawn) {
     EXPECT_EQ(pixel(cx, cy), 14);
 }
 
+// A move carries the moved sector's own lines when all its targets are on the
+// map, and then leaves a one-way line into it from another sector where it
+// was, ending at the empty cell, until the map is drawn again.
+TEST(NotBugs, AMoveLeavesTheOtherKindOfLinesWhereTheyWere) {
+    fixture::Game g;
+    g.name = "tst";
+    g.sector(100, {12, 15});
+    g.sector(12, {100, 15});  // one-way into 15
+    g.sector(15, {100});
+    Session s(g, true);
+    // From (4, 7): 12 at (6, 7), 15 at (5, 9). Select 12 (its lines are
+    // drawn), then 100 again, then drag 15 to the empty (2, 5).
+    auto mid = [](int X1, int Y1, int X2, int Y2) {
+        return pixel((navik::centre_x(X1, Y1) + navik::centre_x(X2, Y2)) / 2,
+                     (navik::centre_y(X1, Y1) + navik::centre_y(X2, Y2)) / 2);
+    };
+    s.machine.click(500, uitest::cell_px(6, 7), uitest::cell_py(6, 7));
+    s.machine.click(1500, uitest::cell_px(4, 7), uitest::cell_py(4, 7));
+    s.machine.mouse(2500, uitest::cell_px(5, 9), uitest::cell_py(5, 9), 2);
+    s.machine.mouse(2600, uitest::cell_px(2, 5), uitest::cell_py(2, 5), 2);
+    s.machine.mouse(2700, uitest::cell_px(2, 5), uitest::cell_py(2, 5), 0);
+    int stale = -1, carried = -1, to_new = -1;
+    s.machine.at(3500, [&] {
+        stale = mid(6, 7, 5, 9);
+        carried = mid(2, 5, 4, 7);
+        to_new = mid(6, 7, 2, 5);
+    });
+    s.machine.type(4000, "r");
+    ASSERT_EQ(s.run_map(100).end, Session::End::OutOfInput);
+    EXPECT_EQ(navik::Display[2][5], 15);
+    EXPECT_NE(stale, 0) << "the one-way line from 12 still ends where 15 was";
+    EXPECT_EQ(carried, 9) << "15's own line to 100 moved with it";
+    EXPECT_EQ(to_new, 0) << "no line from 12 to where 15 is now";
+    // REFRESH draws the lines where the cells are.
+    EXPECT_EQ(mid(6, 7, 5, 9), 0);
+    EXPECT_NE(mid(6, 7, 2, 5), 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/dosfile.h"
 #include "routes/graph.h"
@@ -155,6 +156,27 @@ TEST(Picture, PngComesFromTheLayoutLibrarysOwnRenderer) {
     };
     EXPECT_GT(be32(16), 50u);  // width
     EXPECT_GT(be32(20), 50u);  // height
+}
+
+// --scale N: N pixels for each point of the layout, the same picture.
+TEST(Picture, PngScaleMultipliesItsPixelsAndKeepsTheLayout) {
+    SmallGame game;
+    auto size_at = [&](int scale) {
+        universe::PictureRequest r;
+        r.format = universe::ImageFormat::Png;
+        r.png_scale = scale;
+        const std::string png = game.draw(r);
+        EXPECT_EQ(png.substr(12, 4), "IHDR");
+        auto be32 = [&](size_t at) {
+            return int(uint8_t(png[at])) << 24 | int(uint8_t(png[at + 1])) << 16 | int(uint8_t(png[at + 2])) << 8 |
+                   int(uint8_t(png[at + 3]));
+        };
+        return std::pair<int, int>{be32(16), be32(20)};
+    };
+    const auto one = size_at(1), three = size_at(3);
+    EXPECT_GT(one.first, 50);
+    EXPECT_NEAR(three.first, 3 * one.first, 3);
+    EXPECT_NEAR(three.second, 3 * one.second, 3);
 }
 
 }  // namespace

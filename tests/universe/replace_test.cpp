@@ -114,6 +114,36 @@ TEST(ReplaceGame, AKillAtEveryStepLeavesTheOldGameOrTheNewOne) {
     }
 }
 
+// A writer killed after its journal was in place, then each recovery killed
+// at every step of its own: the next whole recovery still ends with the new
+// game, as each of its steps can be taken again.
+TEST(ReplaceGame, ARecoveryKilledAtEveryStepStillEndsWithTheNewGame) {
+    fixture::TempDir dir;
+    int cut_writes = 0;
+    for (int nth = 1;; ++nth) {
+        put_old_game();
+        const killtest::Outcome o = killtest::run_killed_at(nth, [] { write_new(); });
+        ASSERT_NE(o, killtest::Outcome::Failed);
+        if (o == killtest::Outcome::Finished) break;
+        if (!std::filesystem::exists("g.Gjn")) continue;
+        ++cut_writes;
+        const Folder cut = folder();
+        for (int mth = 1;; ++mth) {
+            SCOPED_TRACE("writer killed at step " + std::to_string(nth) + ", recovery at " + std::to_string(mth));
+            for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+            for (const auto& [name, bytes] : cut) fixture::write_file(name, bytes);
+            const killtest::Outcome r = killtest::run_killed_at(mth, [] { universe::finish_game_files("g"); });
+            ASSERT_NE(r, killtest::Outcome::Failed);
+            EXPECT_TRUE(universe::finish_game_files("g"));
+            EXPECT_EQ(folder(), files_of(kNew));
+            if (r == killtest::Outcome::Finished) break;
+            ASSERT_LT(mth, 100);
+        }
+        ASSERT_LT(nth, 200);
+    }
+    EXPECT_GT(cut_writes, 0);
+}
+
 // The file layer refuses its nth step, as a full disk or a refused rename
 // would: before the journal is in place nothing changes and the reason is
 // said; after it, the next run completes the new game.

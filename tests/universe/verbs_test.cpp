@@ -135,6 +135,11 @@ TEST(QueryData, BadCommandLinesAreRefusedWithTheirUsage) {
         {{"picture", "--out", "p.gif"}, "navik-query: picture: --out: a FILE.svg or a FILE.png"},
         {{"picture", "--around", "1001"}, "navik-query: picture: --around: not a sector number 1 to 1000"},
         {{"picture", "--depth", "2"}, "navik-query: picture: --depth needs --around S"},
+        {{"picture", "--scale", "2"}, "navik-query: picture: --scale needs --out FILE.png"},
+        {{"picture", "--out", "p.svg", "--scale", "2"}, "navik-query: picture: --scale needs --out FILE.png"},
+        {{"picture", "--out", "p.png", "--scale", "0"}, "navik-query: picture: --scale: not a number of pixels a point 1 to 8"},
+        {{"picture", "--out", "p.png", "--scale", "9"}, "navik-query: picture: --scale: not a number of pixels a point 1 to 8"},
+        {{"picture", "--out", "p.png", "--scale", "x"}, "navik-query: picture: --scale: not a number of pixels a point 1 to 8"},
     };
     const std::set<std::string> before = files_here();
     for (const Case& c : cases) {
@@ -159,6 +164,9 @@ TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
         {{"picture", "--game", "nope"}, "navik-query: nope.sec: no such file\n"},
         {{"import", "missing.json", "--game", "x"}, "navik-query: missing.json: no such file\n"},
         {{"import", ".", "--game", "x"}, "navik-query: .: it is a folder\n"},
+        // A sparse file past the largest document, refused before it is read.
+        {{"import", "huge.json", "--game", "x"},
+         "navik-query: huge.json: $: more than 536870912 bytes, the most a game's document can be\n"},
         {{"export", "--game", "linked"}, "navik-query: linked.sec: it is a link\n"},
         {{"export", "--out", "no/such/folder.json", "--game", "whole"},
          "navik-query: no/such/folder.json: cannot write it: no such file\n"},
@@ -167,6 +175,8 @@ TEST(QueryData, AFileThatCannotBeReadIsNamedInOneLine) {
     demogen("whole", "4");
     for (const char* ext : {".not", ".prt", ".plt"}) std::filesystem::copy_file(std::string("whole") + ext, std::string("linked") + ext);
     std::filesystem::create_symlink("whole.sec", "linked.sec");
+    write_text("huge.json", "{");
+    std::filesystem::resize_file("huge.json", (size_t(512) << 20) + 1);
     for (const Case& c : cases) {
         const child::Result r = query(c.args);
         EXPECT_EQ(r.status, 1) << c.err;

@@ -8,6 +8,7 @@ A Browser has tabs; a Tab navigates, runs script in the page, sends key and
 mouse events through the browser's own input, picks files for a file input,
 and reports the uncaught errors of the browser's log.
 """
+import base64
 import json
 import os
 import shutil
@@ -149,6 +150,16 @@ class ChromiumTab:
         if kind != 'move':
             event['clickCount'] = 1
         self.cdp('Input.dispatchMouseEvent', event)
+
+    def touch(self, kind, x, y):
+        """One finger: kind 'down', 'move' or 'up' at client point (x, y)."""
+        self.cdp('Input.dispatchTouchEvent', {
+            'type': {'down': 'touchStart', 'move': 'touchMove', 'up': 'touchEnd'}[kind],
+            'touchPoints': [] if kind == 'up' else [{'x': x, 'y': y, 'id': 0}]})
+
+    def screenshot(self):
+        """The tab's viewport as PNG bytes, for a person to look at."""
+        return self._driver().get_screenshot_as_png()
 
     def set_files(self, element_id, paths):
         from selenium.webdriver.common.by import By
@@ -344,10 +355,22 @@ class FirefoxTab:
         self._actions({'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
                        'actions': steps})
 
+    def touch(self, kind, x, y):
+        steps = [{'type': 'pointerMove', 'x': x, 'y': y, 'origin': 'viewport', 'duration': 0}]
+        if kind != 'move':
+            steps.append({'type': 'pointerDown' if kind == 'down' else 'pointerUp', 'button': 0})
+        self._actions({'type': 'pointer', 'id': 'finger', 'parameters': {'pointerType': 'touch'},
+                       'actions': steps})
+
     def set_files(self, element_id, paths):
         node = self._evaluate('document.getElementById(%s)' % json.dumps(element_id))
         self.browser.command('input.setFiles', {'context': self.context, 'element': {'sharedId': node['sharedId']},
                                                 'files': list(paths)})
+
+    def screenshot(self):
+        """The tab's viewport as PNG bytes, for a person to look at."""
+        r = self.browser.command('browsingContext.captureScreenshot', {'context': self.context})
+        return base64.b64decode(r['data'])
 
     def cdp(self, method, params):
         raise BrowserError('%s: Firefox has no DevTools protocol' % method)

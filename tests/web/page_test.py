@@ -139,6 +139,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         super().send_error(code, *args, **kwargs)
 
 
+# The object store in which the page's folder is kept, by the build's file
+# system layer: one database named after the folder, one entry a path.
+KEPT_STORE = """
+    var name = arguments[0];
+    function store(mode) {
+      return new Promise(function (resolve, reject) {
+        var open = indexedDB.open('/navik');
+        open.onsuccess = function () {
+          resolve(open.result.transaction('FILE_DATA', mode).objectStore('FILE_DATA'));
+        };
+        open.onerror = function () { reject(open.error); };
+      });
+    }
+"""
+
 # Keys by the script's names: the browser's key, its place, its key code, its text.
 NAMED_KEYS = {
     'enter': ('Enter', 'Enter', 13, '\r'), 'esc': ('Escape', 'Escape', 27, ''),
@@ -376,6 +391,21 @@ class Page:
         self.buttons &= ~BUTTONS[button]
         self.mouse_event('up', *self.pointer, button=button)
 
+    def touch(self, kind, sx, sy):
+        """One finger on the screen's pixel (sx, sy): 'down', 'move' or 'up'."""
+        self.tab.touch(kind, *self.client_point(sx, sy))
+
+    def tap(self, sx, sy):
+        self.touch('down', sx, sy)
+        self.touch('up', sx, sy)
+
+    def tap_control(self, selector):
+        """A tap in the middle of one of the page's controls."""
+        x, y = self.js('var r = document.querySelector(arguments[0]).getBoundingClientRect();'
+                       'return [Math.floor(r.left + r.width / 2), Math.floor(r.top + r.height / 2)];', selector)
+        self.tab.touch('down', x, y)
+        self.tab.touch('up', x, y)
+
     def click_control(self, element_id):
         """A left click in the middle of one of the page's controls, as a person makes it."""
         x, y = self.js('var r = document.getElementById(arguments[0]).getBoundingClientRect();'
@@ -449,6 +479,52 @@ class Page:
                 return
             if time.time() > deadline:
                 raise AssertionError('the page was not kept for offline use: %r' % (state,))
+            time.sleep(0.1)
+
+    def kept_file(self, name):
+        """A file of the folder as IndexedDB keeps it, or None."""
+        b64 = self.js(KEPT_STORE + """
+            return store('readonly').then(function (s) {
+              return new Promise(function (resolve) {
+                var get = s.get('/navik/' + name);
+                get.onsuccess = function () {
+                  var c = get.result && get.result.contents;
+                  if (!c) return resolve(null);
+                  var d = new Uint8Array(c.buffer, c.byteOffset, c.length);  // may be kept as signed bytes
+                  var t = '';
+                  for (var k = 0; k < d.length; k += 8192) t += String.fromCharCode.apply(null, d.subarray(k, k + 8192));
+                  resolve(btoa(t));
+                };
+                get.onerror = function () { resolve(null); };
+              });
+            });""", name)
+        return None if b64 is None else base64.b64decode(b64)
+
+    def put_kept_file(self, name, data):
+        """Puts a file into IndexedDB's copy of the folder behind the page's back."""
+        self.js(KEPT_STORE + """
+            var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
+            return store('readwrite').then(function (s) {
+              return new Promise(function (resolve, reject) {
+                var put = s.put({ timestamp: new Date(), mode: 33206, contents: bytes }, '/navik/' + name);
+                put.onsuccess = function () { resolve(true); };
+                put.onerror = function () { reject(put.error); };
+              });
+            });""", name, base64.b64encode(data).decode())
+
+    def shown(self, element_id):
+        """The text of one of the page's elements, or None while it is hidden."""
+        return self.js('var e = document.getElementById(arguments[0]);'
+                       'return e.hidden || e.closest("[hidden]") ? null : e.textContent;', element_id)
+
+    def wait_until(self, what, test, seconds=20):
+        deadline = time.time() + seconds
+        while True:
+            value = test()
+            if value:
+                return value
+            if time.time() > deadline:
+                raise AssertionError('never came: ' + what)
             time.sleep(0.1)
 
     def wait_synced(self):
@@ -548,8 +624,8 @@ class PageTest(unittest.TestCase):
         if errors:
             raise AssertionError('uncaught errors in the browser\'s log:\n  ' + '\n  '.join(errors))
 
-    def page(self, query='', beside=None):
-        page = Page(query, beside=beside)
+    def page(self, query='', beside=None, wait_for_picture=True):
+        page = Page(query, beside=beside, wait_for_picture=wait_for_picture)
         self.pages.append(page)
         return page
 
@@ -661,6 +737,76 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page.js('return document.title'), 'navik, another build')
         page.wait_for_picture(chooser, kept)
 
+    def test_one_tab_runs_navik_and_another_takes_it_over_losing_nothing(self):
+        # Tab A saves a map.
+        a = self.page()
+        a.replay('+9000 type 1\nkey Enter\n+5000 key s\n+1000 type kept map\nkey Enter\n', None)
+        a.wait_until('the saved map', lambda: a.folder_file('demo.m0') and a.folder_file('demo.Map'))
+        a.wait_synced()
+        saved = {n: a.folder_file(n) for n in ('demo.Map', 'demo.m0', 'Gamename')}
+        # Tab B says plainly that navik runs in the other tab, and runs nothing.
+        b = self.page(beside=a, wait_for_picture=False)
+        said = b.wait_until('the other tab told of', lambda: b.shown('elsewhere-text'))
+        self.assertIn('navik is open in another tab', said)
+        self.assertEqual(b.shown('take'), 'Use navik in this tab instead')
+        time.sleep(1)
+        self.assertEqual(b.js('return Module.navik.frames'), 0)
+        # B takes navik over: A keeps its changes and stops, B runs with them.
+        b.click_control('take')
+        b.wait_until('navik in tab B', lambda: b.js('return Module.navik.frames > 0'))
+        self.assertIn('now open in another tab', a.wait_until('A handed over', lambda: a.shown('elsewhere-text')))
+        for name, data in saved.items():
+            self.assertEqual(b.folder_file(name), data, name)
+        # B only chooses the game; what A saved stays kept.
+        b.replay('+9000 type 1\nkey Enter\n+3000\n', None)
+        b.wait_synced()
+        for name, data in saved.items():
+            self.assertEqual(b.kept_file(name), data, name)
+        # A answers no key and writes nothing more.
+        synced = a.js('return Module.navik.synced')
+        a.replay('key s\n+1000 type not kept\nkey Enter\n+1000\n', None)
+        self.assertEqual(a.js('return Module.navik.synced'), synced)
+        self.assertIsNone(b.kept_file('demo.m1'))
+
+    def test_writing_back_removes_from_the_kept_folder_only_what_the_tab_removed(self):
+        page = self.page()
+        # A file the tab never had (another writer's) is kept with the folder.
+        page.put_kept_file('other.txt', b"not this tab's")
+        page.replay('key f12\n', None)
+        page.wait_until('the shot', lambda: page.folder_file('navik000.png'))
+        page.wait_synced()
+        self.assertIsNotNone(page.kept_file('navik000.png'))
+        self.assertEqual(page.kept_file('other.txt'), b"not this tab's")
+        # What the tab removes goes from IndexedDB too.
+        page.js('FS.unlink("/navik/navik000.png");')
+        page.wait_synced()
+        self.assertIsNone(page.kept_file('navik000.png'))
+        self.assertEqual(page.kept_file('other.txt'), b"not this tab's")
+
+    def test_opened_files_that_cannot_be_kept_are_named_with_the_reason(self):
+        mine = self.folder('mine')
+        hidden = 'a hidden name: it starts with a dot'
+        offered = {'good.txt': '', 'GOOD.TXT': 'the same name as "good.txt" in another case',
+                   '.incoming': hidden, '.hidden': hidden, 'a..b': 'two dots in a row, which navik cannot open',
+                   'back\\slash': 'a slash or backslash in it'}
+        for n in offered:
+            with open(os.path.join(mine, n), 'wb') as f:
+                f.write(n.encode())
+        page = self.page()
+        page.tab.set_files('picker', [os.path.join(mine, n) for n in offered])
+        said = page.wait_until('the note', lambda: 'added' in (page.shown('note') or '') and page.shown('note'))
+        self.assertEqual(said, '1 file added; GAME lists them; 5 not added')
+        self.assertEqual(page.shown('told-head'), '5 files were not added:')
+        listed = page.js('return Array.from(document.querySelectorAll("#told-list li"), function (e) {'
+                         ' return e.textContent; });')
+        self.assertEqual(sorted(listed), sorted('"%s": %s' % (n, why) for n, why in offered.items() if why))
+        for name, why in offered.items():
+            with self.subTest(name=name):
+                self.assertEqual(page.folder_file(name), None if why else name.encode())
+        # Told until the player has read it.
+        page.click_control('told-ok')
+        self.assertIsNone(page.shown('told-head'))
+
     def test_an_opened_folder_is_read_as_it_is_now_and_keeps_the_saved_maps(self):
         # A game of a few sectors: 1 warps to 2 and 3, 2 to the unknown 4;
         # 5, known, lies apart. The capture tool then explores 4 and forgets 5
@@ -741,6 +887,81 @@ class PageTest(unittest.TestCase):
         self.assertIn('Open game files', page.element('folder', 'title'))
         self.assertFalse(page.element('open', 'hidden'))
 
+    def test_by_touch_a_cell_is_selected_and_moved_a_sector_typed_and_a_map_saved(self):
+        # The same walk by mouse and keys on the scripted machine: a tap is a
+        # left click, a long press the right button held for the move, the
+        # strip's Enter and the device's keyboard the keys.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        navik_script(game, shots, '''+9000 type 1
+key Enter
++5000 shot t1-map.png
+click left 224 150
++3000 shot t2-select.png
+mouse 128 190
++600 down right
++200 mouse 64 110
++200 up right
++1000 shot t3-move.png
+click left 570 70
++2000 shot t4-new.png
+type 581
+key Enter
++5000 shot t5-map.png
+click left 570 10
++1000 type touch map
+key Enter
++2000 shot t6-save.png
+''')
+        kept = os.path.join(self.temp, 'differing')
+
+        def shown(name):
+            page.wait_for_picture(os.path.join(shots, name), kept)
+        page = self.page()
+        # A desktop shows no strip until a finger touches the screen.
+        self.assertTrue(page.element('keys', 'hidden'))
+        time.sleep(9)
+        page.tap(300, 200)  # the credits are over: nothing reads it
+        self.assertFalse(page.element('keys', 'hidden'))
+        page.tap_control('#keyboard')
+        self.assertEqual(page.js('return document.activeElement.id'), 'typing')
+        page.type_char('1')
+        page.tap_control('#keys [data-code=Enter]')
+        time.sleep(5)
+        shown('t1-map.png')
+        page.tap(224, 150)
+        time.sleep(3)
+        shown('t2-select.png')
+        page.touch('down', 128, 190)
+        time.sleep(0.6)
+        page.touch('move', 96, 150)
+        page.touch('move', 64, 110)
+        time.sleep(0.2)
+        page.touch('up', 64, 110)
+        time.sleep(1)
+        shown('t3-move.png')
+        page.tap(570, 70)
+        time.sleep(2)
+        shown('t4-new.png')
+        page.tap_control('#keyboard')
+        for c in '581':
+            page.type_char(c)
+        page.tap_control('#keys [data-code=Enter]')
+        time.sleep(5)
+        shown('t5-map.png')
+        page.tap(570, 10)
+        time.sleep(1)
+        page.tap_control('#keyboard')
+        for c in 'touch map':
+            page.type_char(c)
+        page.key('enter')  # the device keyboard's own Enter
+        time.sleep(2)
+        shown('t6-save.png')
+        page.wait_synced()
+        for name in ('demo.Map', 'demo.m0'):
+            with open(os.path.join(game, name), 'rb') as f:
+                self.assertEqual(page.folder_file(name), f.read(), name)
+
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')
         demogen(demo, 'demo', 1)
@@ -793,6 +1014,41 @@ class PageTest(unittest.TestCase):
         page.wait_synced()
         page.open(reload=True)
         all_there()
+
+    def test_a_team_mates_file_merges_into_a_new_game_in_the_chooser(self):
+        # A team-mate's document: one sector the demo game does not know, one
+        # it knows otherwise.
+        theirs = os.path.join(self.folder('theirs'), 'theirs.json')
+        with open(theirs, 'w') as f:
+            f.write('{"format":1,"sectors":[{"sector":994,"known":true,"warps":[20,5]},'
+                    '{"sector":20,"known":true,"warps":[745,835]}]}')
+        # The same merge by navik-query, and what gamsel lists on the scripted
+        # machine in a folder with both games.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        query = os.path.join(BIN, 'navik-query')
+        subprocess.run([query, 'export', '--out', os.path.join(self.temp, 'demo.json')], cwd=game, check=True)
+        shutil.copy(theirs, self.temp)
+        said = subprocess.run([query, 'merge', 'demo.json', 'theirs.json', '--out', 'team.json'], cwd=self.temp,
+                              check=True, capture_output=True, text=True).stdout.strip()
+        self.assertEqual(said, 'team.json: 320 sectors known (+1 from theirs.json), 2 conflicts')
+        subprocess.run([query, 'import', os.path.join(self.temp, 'team.json'), '--game', 'team'], cwd=game, check=True)
+        team = sorted(n for n in os.listdir(game) if n.startswith('team.'))
+        self.assertIn('team.not', team)
+        navik_script(game, shots, '+9500 shot chooser.png\n')
+        # The page merges during the credits; its first visit holds the demo game.
+        page = self.page()
+        page.tab.set_files('merge-picker', [theirs])
+        # It merges on navik's next turn, at the latest as the credits end.
+        note = 'return document.getElementById("note").textContent'
+        deadline = time.time() + 20
+        while page.js(note) in ('', 'Merging theirs.json…') and time.time() < deadline:
+            time.sleep(0.1)
+        for n in team:
+            with open(os.path.join(game, n), 'rb') as f:
+                self.assertEqual(page.folder_file(n), f.read(), n)
+        self.assertEqual(page.js(note), 'team: 320 sectors known (+1 from theirs.json), 2 conflicts; GAME lists it')
+        page.wait_for_picture(os.path.join(shots, 'chooser.png'), os.path.join(self.temp, 'differing'))
 
 
 def collect(only, browser):

@@ -1,6 +1,9 @@
 // What navik-query's verbs share: splitting their words, naming the game,
 // opening its files, and saying what went wrong in one line.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +11,7 @@
 #include "platform/dosfile.h"
 #include "routes/graph.h"
 #include "universe/game_files.h"
+#include "universe/game_json.h"
 #include "verbs.h"
 
 namespace query {
@@ -153,6 +157,38 @@ int write_out(const std::string& out, const std::string& bytes) {
     }
     return 0;
 }
+
+bool read_document(const std::string& file, std::string& text) {
+    FILE* in = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
+    if (!in) {
+        complain(file + ": " + pc::dos_read_error_text(errno));
+        return false;
+    }
+    char buf[1 << 16];
+    size_t n;
+    // A file that says its size is refused before any of it is read.
+    bool too_large = false;
+    struct stat st;
+    if (in != stdin && ::fstat(::fileno(in), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            std::fclose(in);
+            complain(file + ": " + pc::dos_read_error_text(EISDIR));
+            return false;
+        }
+        too_large = S_ISREG(st.st_mode) && uint64_t(st.st_size) > uint64_t(universe::kMaxDocumentBytes);
+    }
+    while (!too_large && (n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+        text.append(buf, n);
+        too_large = text.size() > universe::kMaxDocumentBytes;
+    }
+    const bool failed = !too_large && std::ferror(in) != 0;
+    const int why = errno;
+    if (in != stdin) std::fclose(in);
+    if (too_large) complain(file + ": " + universe::document_too_large().line());
+    else if (failed) complain(file + ": " + pc::dos_read_error_text(why));
+    return !too_large && !failed;
+}
+
 
 int read_graph(const Words& words, routes::Graph& graph) {
     Game game;

@@ -13,31 +13,6 @@
 
 namespace query {
 
-namespace {
-
-// The document's text, or standard input's for "-": no more than one byte
-// past the largest document, which import then refuses by its size.
-bool read_document(const std::string& file, std::string& text) {
-    FILE* in = file == "-" ? stdin : std::fopen(file.c_str(), "rb");
-    if (!in) {
-        complain(file + ": " + pc::dos_read_error_text(errno));
-        return false;
-    }
-    char buf[1 << 16];
-    size_t n;
-    while (text.size() <= universe::kMaxDocumentBytes && (n = std::fread(buf, 1, sizeof buf, in)) > 0)
-        text.append(buf, n);
-    const bool failed = std::ferror(in) != 0;
-    const int why = errno;
-    if (in != stdin) std::fclose(in);
-    if (failed) {
-        complain(file + ": " + pc::dos_read_error_text(why));
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 int import_game(const std::vector<std::string>& words) {
     Words w;

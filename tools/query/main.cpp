@@ -19,7 +19,7 @@ const std::vector<Verb>& verbs() {
          "[--avoid-busted] [--game NAME] [--json]",
          near},
         {"deadends", "[--game NAME] [--json]", deadends},
-        {"picture", "[--out FILE.svg|FILE.png] [--around S --depth D] [--game NAME]", picture},
+        {"picture", "[--out FILE.svg|FILE.png [--scale N]] [--around S --depth D] [--game NAME]", picture},
         {"export", "[--out FILE.json] [--maps] [--game NAME]", export_game},
         {"import", "FILE.json --game NAME [--replace]", import_game},
         {"marks", "[--game NAME] [--json]", marks},

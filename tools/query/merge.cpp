@@ -1,8 +1,8 @@
 // navik-query merge: a team's exported documents put together into one
 // document of their own, which import makes a game of.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <utility>
 
 #include "universe/merge.h"
 #include "verbs.h"
@@ -18,14 +18,9 @@ int merge(const std::vector<std::string>& words) {
     if (int s = refuse_game_file_out("merge", out); s >= 0) return s;
     std::vector<universe::MergeInput> in;
     for (const std::string& file : w.plain) {
-        std::ifstream f(file, std::ios::binary);
-        if (!f) {
-            complain(file + ": cannot read it");
-            return 1;
-        }
-        std::ostringstream text;
-        text << f.rdbuf();
-        in.push_back({file, text.str()});
+        std::string text;
+        if (!read_document(file, text)) return 1;
+        in.push_back({file, std::move(text)});
     }
     universe::MergeResult r;
     std::string why;

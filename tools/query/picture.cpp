@@ -22,7 +22,7 @@ bool ends_with(const std::string& s, const char* end) {
 
 int picture(const std::vector<std::string>& words) {
     Words w;
-    if (!split("picture", words, {{"--game", true}, {"--out", true}, {"--around", true}, {"--depth", true}}, w))
+    if (!split("picture", words, {{"--game", true}, {"--out", true}, {"--around", true}, {"--depth", true}, {"--scale", true}}, w))
         return 2;
     if (!w.plain.empty()) return usage_error("picture", "takes no other words: " + w.plain[0]);
     universe::PictureRequest r;
@@ -41,6 +41,11 @@ int picture(const std::vector<std::string>& words) {
         if (int s = refuse_game_file_out("picture", out); s >= 0) return s;
         if (ends_with(out, ".png")) r.format = universe::ImageFormat::Png;
         else if (!ends_with(out, ".svg")) return usage_error("picture", "--out: a FILE.svg or a FILE.png");
+    }
+    if (w.has("--scale")) {
+        if (r.format != universe::ImageFormat::Png) return usage_error("picture", "--scale needs --out FILE.png");
+        if (!whole_number(w.options.at("--scale"), r.png_scale) || r.png_scale < 1 || r.png_scale > 8)
+            return usage_error("picture", "--scale: not a number of pixels a point 1 to 8");
     }
 
     Game game;

@@ -103,6 +103,11 @@ void complain(const std::string& text);
 // a game's file or Gamename (which no verb writes over), else -1 to go on.
 int refuse_game_file_out(const char* verb, const std::string& out);
 
+// A JSON document's text from file, or standard input for "-": false,
+// after saying why in one line, when it cannot be read or is longer than any
+// game's document (refused before more of it is read).
+bool read_document(const std::string& file, std::string& text);
+
 // Writes bytes whole as the file out, or to standard output when out is
 // empty: the status to end with, after saying why a write failed.
 int write_out(const std::string& out, const std::string& bytes);

@@ -172,13 +172,9 @@
     });
   }
 
+  // A path of the page's file system as the program names it, made whole.
   function absolute(p) {
-    var parts = [];
-    (p[0] === '/' ? p : FS.cwd() + '/' + p).split('/').forEach(function (s) {
-      if (s === '..') parts.pop();
-      else if (s && s !== '.') parts.push(s);
-    });
-    return '/' + parts.join('/');
+    return PATH.normalize(p.charAt(0) === '/' ? p : FS.cwd() + '/' + p);
   }
   // The name of p's file when it is one of the folder's own, else null.
   function ours(p) {
@@ -254,4 +250,5 @@
   // True when every write navik made is in the folder.
   live.kept = function () { return pending.size === 0; };
   live.poll = poll;
+  live.absolute = absolute;
 })();

@@ -15,6 +15,8 @@
 #include "platform/timer.h"
 #include "platform/web/page_run.h"
 
+void page_merge_task();  // page_merge.cpp
+
 namespace {
 
 bool has_game() {
@@ -47,5 +49,6 @@ int main() {
     if (const char* t = std::getenv("NAVIK_PAGE_CLOCK"); t && *t)
         pc::set_frozen_time(static_cast<time_t>(std::strtoll(t, nullptr, 10)));
     pc::set_builtin_programs(builtins::kPrograms, builtins::kProgramCount);
+    pc::web::set_turn_task(page_merge_task);
     return pc::web::run_in_page(navik::main);
 }

@@ -3,15 +3,28 @@
 # stack and give the browser its turn (Asyncify). The folder it runs in is
 # kept in the browser's IndexedDB.
 set(NAVIK_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
-add_executable(navik-page tools/web/navik_page.cpp)
+add_executable(navik-page tools/web/navik_page.cpp tools/web/page_merge.cpp)
 navik_warnings(navik-page)
-target_link_libraries(navik-page PRIVATE navik_core pc_web builtin_programs demogen_core)
+target_link_libraries(navik-page PRIVATE navik_core pc_web builtin_programs demogen_core universe_json)
 set_target_properties(navik-page PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NAVIK_PAGE_DIR}
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/index.html;${CMAKE_SOURCE_DIR}/tools/web/folder.js;${CMAKE_SOURCE_DIR}/tools/web/page.js")
+# The waits suspend the stack (Asyncify), and only code that may wait needs
+# the instrumentation that makes that possible; it slows whatever it touches.
+# The map's redraw and what it calls never wait (the pointer's show and hide
+# do not let the machine run; only a read of the mouse does), nor do the
+# file reads and allocation under it: they are left as they are. A function
+# named here must never reach a wait.
+set(NAVIK_PAGE_NEVER_WAIT
+  "navik::refresh*" "navik::*redraw_grid*" "navik::display*" "navik::connect*"
+  "navik::find_sector*" "navik::find_list*" "navik::find_cell*" "navik::one_way*" "navik::green_sector*"
+  "navik::oty*" "navik::mouse_on*" "navik::mouse_off*" "game::read_*" "pc::dos_fread*" "pc::dos_fseek*"
+  "pc::line*" "pc::outtextxy*" "pc::cleardevice*" "operator new*")
+list(JOIN NAVIK_PAGE_NEVER_WAIT "','" never_wait)
+set(NAVIK_PAGE_ASYNCIFY -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=['${never_wait}']")
 target_link_options(navik-page PRIVATE
-  -sMINIFY_HTML=0 -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
+  -sMINIFY_HTML=0 ${NAVIK_PAGE_ASYNCIFY} -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']"
   --shell-file ${CMAKE_SOURCE_DIR}/tools/web/index.html
   # SHELL: keeps the two --pre-js, which CMake would fold into one.
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/folder.js"
@@ -46,4 +59,5 @@ target_include_directories(navik-bench-page PRIVATE ${CMAKE_SOURCE_DIR}/bench ${
 target_link_libraries(navik-bench-page PRIVATE navik_core)
 set_target_properties(navik-bench-page PROPERTIES
   OUTPUT_NAME bench SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-page)
-target_link_options(navik-bench-page PRIVATE -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1)
+# Built as the page is, so that it measures the page's own drawing.
+target_link_options(navik-bench-page PRIVATE -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1 ${NAVIK_PAGE_ASYNCIFY})

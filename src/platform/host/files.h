@@ -23,6 +23,15 @@ struct FileStamp {
 
 enum class OpenMode { Read, ReadWrite, Truncate, Append };
 
+// Whether a reader may keep a file open between reads: on Windows an open
+// file keeps its name from a writer renaming a new file over it or removing
+// it, so there the file layer closes it after each read.
+#ifdef _WIN32
+constexpr bool kReadersKeepFilesOpen = false;
+#else
+constexpr bool kReadersKeepFilesOpen = true;
+#endif
+
 // Whether anything (file, folder, link) has the name, links not followed.
 bool name_taken(const std::string& path);
 // Whether the name is a folder (links not followed).

@@ -35,18 +35,19 @@ EM_JS(void, page_files_changed, (), { Module.navik.filesChanged(); });
 // wait's suspension as work still running).
 EM_JS(void, page_ended, (int status), { Module.navik.ended(status); });
 // Gives the browser its turn until ms have passed, or, with wake, until input
-// comes first.
+// comes first. Once navik has moved to another tab of the browser the wait
+// never ends, so this tab's program writes nothing more.
 EM_ASYNC_JS(void, page_wait, (int ms, int wake), {
     await new Promise(function(resolve) {
         var timer = setTimeout(function() {
             Module.navik.wake = null;
-            resolve();
+            if (!Module.navik.stopped) resolve();
         }, ms);
         if (wake) {
             Module.navik.wake = function() {
                 clearTimeout(timer);
                 Module.navik.wake = null;
-                resolve();
+                if (!Module.navik.stopped) resolve();
             };
         }
     });
@@ -131,6 +132,7 @@ private:
         page_wait(ms, wake ? 1 : 0);
         last_yield_ = page_now();
         take_wanted_shot();
+        run_wanted_task();
         present_if_due();
     }
 
@@ -147,6 +149,17 @@ private:
         if (!name.empty() && screenshot_as_shown(name.c_str(), settings().shot_4_3)) page_files_changed();
     }
 
+    void run_wanted_task() {
+        if (!task_wanted_ || !turn_task_) return;
+        task_wanted_ = false;
+        turn_task_();
+    }
+
+public:
+    void (*turn_task_)() = nullptr;
+    bool task_wanted_ = false;
+
+private:
     bool dirty() const {
         return force_ || video().generation != shown_generation_ ||
                mouse_pointer_visible() != shown_pointer_ || mouse_hw_x() != shown_x_ ||
@@ -193,13 +206,26 @@ private:
 };
 
 PageBackend* page = nullptr;
+void (*page_task)() = nullptr;
 
 }  // namespace
+
+void set_turn_task(void (*task)()) {
+    page_task = task;
+    if (page) page->turn_task_ = task;
+}
+
+void want_turn_task() {
+    if (!page) return;
+    page->task_wanted_ = true;
+    EM_ASM({ if (Module.navik.wake) Module.navik.wake(); });
+}
 
 int run_in_page(int (*entry)()) {
     const Settings& s = settings();
     mouse_hw_install(mouse_install_for(s.mouse));
     PageBackend backend;
+    backend.turn_task_ = page_task;
     page = &backend;
     set_backend(&backend);
     const int status = run_program(entry);

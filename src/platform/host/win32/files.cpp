@@ -145,6 +145,9 @@ FileHandle open_plain(const std::string& path, OpenMode mode, bool no_link, File
     HANDLE h = CreateFileW(w.c_str(), access, kShareAll, nullptr, create, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         errno_from_last_error();
+        // Windows refuses to open a folder as a file: say what it is.
+        const DWORD a = GetFileAttributesW(w.c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) errno = EISDIR;
         return kNoFile;
     }
     BY_HANDLE_FILE_INFORMATION info;
