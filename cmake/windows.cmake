@@ -18,6 +18,12 @@ navik_warnings(navik-query)
 target_include_directories(navik-query PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(navik-query PRIVATE navik_routes universe_core cli_options nlohmann_json::nlohmann_json)
 
+# The redraw benchmark, run under Wine beside the native one (bench/wine_bench.sh).
+add_executable(navik-bench-windows bench/windows/bench_windows.cpp)
+navik_warnings(navik-bench-windows)
+target_include_directories(navik-bench-windows PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(navik-bench-windows PRIVATE navik_core)
+
 # --- the tests that hold on Windows, run under Wine (scripts/windows --test) --
 option(NAVIK_WINDOWS_TESTS "Build the Windows tests (GoogleTest from Debian's sources)" OFF)
 if(NOT NAVIK_WINDOWS_TESTS)
