@@ -875,6 +875,47 @@ class PageTest(unittest.TestCase):
         for name, data in mine.items():
             self.assertEqual(page.folder_file(name), data, name)
 
+    def test_in_an_opened_folder_a_deletion_and_a_report_leave_the_files_navik_script_leaves(self):
+        # Two saved maps, the first deleted (the second moves up, the index
+        # is rewritten, the journal comes and goes), then a report appended.
+        game, shots = self.folder('game'), self.folder('shots')
+        import_game(game, 'live', [{'sector': 1, 'known': True, 'area': 'Home', 'warps': [2, 3]},
+                                   {'sector': 2, 'known': True, 'area': 'Near', 'warps': [1, 4]},
+                                   {'sector': 3, 'known': True, 'area': 'Side', 'warps': [1]}])
+        files = {n: open(os.path.join(game, n), 'rb').read() for n in os.listdir(game)}
+        walk = ('''+9000 type 1
+key Enter
++5000 key s
++1000 type first
+key Enter
++2000 click left 216 147
++3000 key s
++1000 key n
++1000 type second
+key Enter
++2000 key l
++1500 click left 588 338
++1000 click left 20 4
++1000 key y
++2000 key p
++2500 key n
++2500 key n
++3000 shot end.png
+''')
+        navik_script(game, shots, walk)
+        end = {n: open(os.path.join(game, n), 'rb').read() for n in os.listdir(game)}
+        self.assertNotIn('live.m1', end)
+        page = self.page('?NAVIK_PAGE_CLOCK=%d' % report_date(end['PRINTER.TXT']))
+        page.opfs_fill('game', files)
+        page.open_opfs_folder('game')
+        page.replay(walk, lambda name: page.wait_for_picture(os.path.join(shots, name),
+                                                             os.path.join(self.temp, 'differing')))
+        page.wait_synced()
+        mine = page.opfs_files('game')
+        self.assertEqual(sorted(mine), sorted(end))
+        for name, data in end.items():
+            self.assertEqual(mine[name], data, name)
+
     def test_a_remembered_folder_that_is_gone_leaves_navik_in_the_browsers_folder(self):
         demo = self.folder('demo')
         demogen(demo, 'demo', 1)

@@ -1,5 +1,6 @@
 // The arguments from the wide command line, as UTF-8, kept for the run;
-// the standard streams in binary.
+// the standard streams in binary, a windowed program's on the console it
+// was started from.
 #include "platform/host/start.h"
 
 #include <windows.h>
@@ -16,6 +17,14 @@
 namespace pc::host {
 
 void start_process(int& argc, char**& argv) {
+    // A windowed program (navik.exe) has no standard streams of its own:
+    // started from a command prompt, it writes its messages (--help, a
+    // folder it cannot enter) there.
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if ((err == nullptr || err == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
     for (FILE* f : {stdin, stdout, stderr}) _setmode(_fileno(f), _O_BINARY);
     static std::vector<std::string> words;
     static std::vector<char*> pointers;
