@@ -6,7 +6,8 @@ the files they read; the universe picture beside the layout program drawing
 the same graph written as a .dot file; navik's start-up to its first map
 (on the scripted machine, gamsel run as the child it is, without the pauses
 navik makes on purpose) beside `cat` of the game's files. Each figure is the median of repeated runs,
-a ratio to its floor; the picture's memory is the peak resident size.
+taken in turn with its floors', as a ratio to each floor (wall time); the
+picture's memory is the peak resident size.
 
     bench/process_bench.py --bin build/release/bin [--runs N] [--only WORD]
 
@@ -38,18 +39,24 @@ def run_once(cmd, cwd):
     return wall, ru.ru_utime + ru.ru_stime, ru.ru_maxrss, p.returncode
 
 
-def measure(cmd, cwd, runs, ok=(0,)):
+def measure(cmds, cwd, runs, oks):
+    """Median wall and CPU seconds and the peak KiB of each command, their
+    runs taken in turn, so that the machine's other load falls on all alike."""
     for _ in range(max(2, runs // 10)):  # warm the caches
-        run_once(cmd, cwd)
-    walls, cpus, rss = [], [], []
+        for cmd in cmds:
+            run_once(cmd, cwd)
+    walls = [[] for _ in cmds]
+    cpus = [[] for _ in cmds]
+    rss = [0 for _ in cmds]
     for _ in range(runs):
-        w, c, m, rc = run_once(cmd, cwd)
-        if rc not in ok:
-            sys.exit(f"process_bench: {' '.join(cmd)}: status {rc}")
-        walls.append(w)
-        cpus.append(c)
-        rss.append(m)
-    return statistics.median(walls), statistics.median(cpus), max(rss)
+        for i, cmd in enumerate(cmds):
+            w, c, m, rc = run_once(cmd, cwd)
+            if rc not in oks[i]:
+                sys.exit(f"process_bench: {' '.join(cmd)}: status {rc}")
+            walls[i].append(w)
+            cpus[i].append(c)
+            rss[i] = max(rss[i], m)
+    return [(statistics.median(walls[i]), statistics.median(cpus[i]), rss[i]) for i in range(len(cmds))]
 
 
 def read_warps(sec_file):
@@ -141,10 +148,10 @@ def main():
             if "sfdp" in floors[0][1][0] and not shutil.which("sfdp"):
                 print(f"{name:<12} no sfdp: left out")
                 continue
-            w, c, m = measure(cmd, tmp, runs, ok)
+            got = measure([cmd] + [f for _, f in floors], tmp, runs, [ok] + [(0,)] * len(floors))
+            w, c, m = got[0]
             line = f"{name:<12} {w * 1e3:8.2f} ms  cpu {c * 1e3:8.2f} ms  {m / 1024:6.1f} MiB"
-            for fname, fcmd in floors:
-                fw, fc, fm = measure(fcmd, tmp, runs)
+            for (fname, _), (fw, fc, fm) in zip(floors, got[1:]):
                 line += f"  | {fname} {fw * 1e3:.2f} ms: ratio {w / fw:.2f}"
                 if name.startswith("picture"):
                     line += f", memory {m / fm:.2f}"

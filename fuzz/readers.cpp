@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/cache.h"
+#include "data/marks.h"
 #include "data/records.h"
 #include "data/startup.h"
 #include "fuzz/harness.h"
@@ -216,6 +217,25 @@ void gamename_file(const uint8_t* data, size_t size) {
     run_pairex();
 }
 
+// The player's marks (an extra): every record bounded, the table read back
+// the same after it is written, and navik's map, F, J and REFRESH over them
+// (K writes the file, which the harness holds must stay as it was).
+void marks_file(const uint8_t* data, size_t size) {
+    put_game_with(part(game::kMarksExt), data, size);
+    game::MarkTable t;
+    check(game::read_marks(kGame, t), "marks of the game not read");
+    check(t[0].empty(), "a mark on sector 0");
+    for (const game::Mark& m : t) {
+        check((m.flags & ~game::kMarkFlags) == 0, "an unknown mark kept");
+        check(ends_in_field(m.text, sizeof m.text), "unended mark text");
+    }
+    const Bytes again = game::encode_marks(t);
+    game::MarkTable back;
+    game::decode_marks(again.data(), again.size(), back);
+    check(game::encode_marks(back) == again, "marks changed by a write and a read");
+    run_navik(walk_script("fjr", size % 2 == 1), size % 2 == 1 ? 0 : 2);
+}
+
 }  // namespace
 
 void whole_program(const uint8_t* data, size_t size);
@@ -227,7 +247,7 @@ const Target kTargets[] = {
     {"path", path_file},           {"planet", planet_file},   {"ship", ship_file},
     {"standings", standings_file}, {"version", version_file}, {"gamename", gamename_file},
     {"mapindex", map_index_file},  {"mapfile", map_file},     {"whole", whole_program},
-    {"json", json_document},       {"export", exported_game},
+    {"json", json_document},       {"export", exported_game}, {"marks", marks_file},
     {nullptr, nullptr},
 };
 

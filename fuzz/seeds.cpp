@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         const demogen::Universe u = demogen::generate(o);
         ok = ok && demogen::write_game(u, fuzz::kGame);
         std::map<std::string, Bytes> game;
-        for (const char* e : {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg"})
+        for (const char* e : {".sec", ".prt", ".not", ".plt", ".pth", ".shp", ".trd", ".cfg", ".mrk"})
             game[e] = fuzz::read_bytes(fuzz::part(e));
         const Bytes gamename = fuzz::read_bytes("Gamename");
         universe::GameFiles files;
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
              write_seed(out, "notes", id, file(".not")) && write_seed(out, "path", id, file(".pth")) &&
              write_seed(out, "planet", id, file(".plt")) && write_seed(out, "gamename", id, gamename);
         ok = ok && write_seed(out, "ship", id, file(".shp")) && write_seed(out, "standings", id, file(".trd")) &&
-             write_seed(out, "version", id, file(".cfg"));
+             write_seed(out, "version", id, file(".cfg")) && write_seed(out, "marks", id, file(".mrk"));
         const Bytes index = map_index(seed), grid = map_grid(u, seed);
         ok = ok && write_seed(out, "mapindex", id, index) && write_seed(out, "mapfile", id, grid);
         Bytes map_section{0};  // map 0

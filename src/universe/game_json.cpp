@@ -185,14 +185,11 @@ void export_own(const GameFiles& g, Json& doc) {
     }
 }
 
-}  // namespace
+// One exporter a record kind, as the importer has one reader a kind.
 
-std::string export_json(const GameFiles& g) {
-    Json doc;
-    doc["format"] = kFormat;
-    doc["game"] = g.name;
-
-    std::vector<bool> named(32768, false);
+// Every sector record that holds anything; named marks the notes a sector
+// names, so the rest go out as loose notes.
+Json export_sectors(const GameFiles& g, std::vector<bool>& named) {
     Json sectors = Json::array();
     for (int n = 1; n <= game::kMaxSector; ++n) {
         uint8_t b[game::kSecBytes], canon[game::kSecBytes];
@@ -208,10 +205,10 @@ std::string export_json(const GameFiles& g) {
         s["port"] = within(r.Ports[0], 0, 32767);
         s["planet"] = within(r.Planets[0], 0, 32767);
         int warps_end, notes_end;
-        s["warps"] = list_until_end(r.Warp_to, 6, 1, game::kMaxSector, warps_end);
+        s["warps"] = list_until_end(r.Warp_to, game::kWarpsPerSector, 1, game::kMaxSector, warps_end);
         s["known"] = warps_end > 0;
         Json notes = Json::array();
-        for (notes_end = 0; notes_end < 8 && r.Notes[notes_end] > 0; ++notes_end) {
+        for (notes_end = 0; notes_end < game::kNotesPerSector && r.Notes[notes_end] > 0; ++notes_end) {
             const int k = r.Notes[notes_end];
             if (k > 0) named[size_t(k)] = true;
             Json note;
@@ -225,18 +222,21 @@ std::string export_json(const GameFiles& g) {
             return end + 1 < n ? without_trailing_zeros(v + end + 1, n - end - 1) : Json::array();
         };
         const Json parts[][2] = {
-            {"ports", without_trailing_zeros(r.Ports + 1, 4)},
-            {"planets", without_trailing_zeros(r.Planets + 1, 4)},
-            {"warps", after(r.Warp_to, 6, warps_end)},
-            {"notes", after(r.Notes, 8, notes_end)},
+            {"ports", without_trailing_zeros(r.Ports + 1, game::kPortsPerSector - 1)},
+            {"planets", without_trailing_zeros(r.Planets + 1, game::kPlanetsPerSector - 1)},
+            {"warps", after(r.Warp_to, game::kWarpsPerSector, warps_end)},
+            {"notes", after(r.Notes, game::kNotesPerSector, notes_end)},
         };
         for (const auto& [key, list] : parts)
             if (!list.empty()) unread[key.get<std::string>()] = list;
         if (!unread.empty()) s["unread"] = unread;
         sectors.push_back(s);
     }
-    doc["sectors"] = sectors;
+    return sectors;
+}
 
+// The notes no sector names.
+Json export_loose_notes(const GameFiles& g, const std::vector<bool>& named) {
     Json loose = Json::array();
     for (int k = 1, last = note_records(g.notes); k <= last; ++k) {
         if (named[size_t(k)]) continue;
@@ -245,8 +245,10 @@ std::string export_json(const GameFiles& g) {
         note["text"] = pc::cp437_to_utf8(note_text(g.notes, k));
         loose.push_back(note);
     }
-    doc["loose_notes"] = loose;
+    return loose;
+}
 
+Json export_ports(const GameFiles& g) {
     Json ports = Json::array();
     for (int k = 1; k <= count_at_start(g.prt); ++k) {
         uint8_t b[game::kPortBytes];
@@ -260,8 +262,10 @@ std::string export_json(const GameFiles& g) {
         j["name"] = text(p.Name);
         ports.push_back(j);
     }
-    doc["ports"] = ports;
+    return ports;
+}
 
+Json export_planets(const GameFiles& g) {
     Json planets = Json::array();
     for (int n = 1; n < count_at_start(g.plt); ++n) {
         uint8_t b[game::kPlanetBytes];
@@ -279,8 +283,12 @@ std::string export_json(const GameFiles& g) {
         j["lines"] = l;
         planets.push_back(j);
     }
-    doc["planets"] = planets;
+    return planets;
+}
 
+// The path, and the ship, standings and version pages with what follows
+// their text.
+void export_path_and_pages(const GameFiles& g, Json& doc) {
     if (g.pth) {
         int16_t path[100] = {};
         for (size_t i = 0; i < 100 && 2 * i + 1 < g.pth->size(); ++i)
@@ -297,47 +305,62 @@ std::string export_json(const GameFiles& g) {
         if (!tail.empty()) trailing[key] = pc::cp437_to_utf8(tail);
     }
     if (!trailing.empty()) doc["trailing"] = trailing;
+}
 
-    // Every byte the fields do not make again: a record navik never reads
-    // (the planet file's record 0), the bytes after a text's end, values
-    // outside the fields' ranges, a file's length.
+// Every byte the fields do not make again: a record navik never reads
+// (the planet file's record 0), the bytes after a text's end, values
+// outside the fields' ranges, a file's length.
+Json export_unread(const GameFiles& g, const Json& doc) {
     Json unread = Json::object();
-    {
-        GameFiles made;
-        try {
-            build(doc, made);
-        } catch (const Refused& r) {
-            throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
-        }
-        const struct {
-            const char* key;
-            const Bytes* want;
-            const Bytes* made;
-        } files[] = {
-            {"sec", &g.sec, &made.sec},
-            {"prt", &g.prt, &made.prt},
-            {"not", &g.notes, &made.notes},
-            {"plt", &g.plt, &made.plt},
-            {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
-            {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
-            {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
-            {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
-        };
-        static const Bytes kNone;
-        for (const auto& f : files) {
-            if (!f.want) continue;
-            const Bytes& m = f.made ? *f.made : kNone;
-            // Past its largest useful size a file is never read, nor kept.
-            const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
-            Json runs = byte_runs(*f.want, size, m);
-            if (size == m.size() && runs.empty()) continue;
-            Json entry = Json::object();
-            if (size != m.size()) entry["size"] = size;
-            if (!runs.empty()) entry["bytes"] = std::move(runs);
-            unread[f.key] = std::move(entry);
-        }
-    }  // the rebuilt files go before the document is written out
-    if (!unread.empty()) doc["unread"] = std::move(unread);
+    GameFiles made;
+    try {
+        build(doc, made);
+    } catch (const Refused& r) {
+        throw std::logic_error("export made a document that import refuses: " + r.path + ": " + r.reason);
+    }
+    const struct {
+        const char* key;
+        const Bytes* want;
+        const Bytes* made;
+    } files[] = {
+        {"sec", &g.sec, &made.sec},
+        {"prt", &g.prt, &made.prt},
+        {"not", &g.notes, &made.notes},
+        {"plt", &g.plt, &made.plt},
+        {"pth", g.pth ? &*g.pth : nullptr, made.pth ? &*made.pth : nullptr},
+        {"shp", g.shp ? &*g.shp : nullptr, made.shp ? &*made.shp : nullptr},
+        {"trd", g.trd ? &*g.trd : nullptr, made.trd ? &*made.trd : nullptr},
+        {"cfg", g.cfg ? &*g.cfg : nullptr, made.cfg ? &*made.cfg : nullptr},
+    };
+    static const Bytes kNone;
+    for (const auto& f : files) {
+        if (!f.want) continue;
+        const Bytes& m = f.made ? *f.made : kNone;
+        // Past its largest useful size a file is never read, nor kept.
+        const size_t size = std::min(f.want->size(), largest_useful_size((std::string(".") + f.key).c_str()));
+        Json runs = byte_runs(*f.want, size, m);
+        if (size == m.size() && runs.empty()) continue;
+        Json entry = Json::object();
+        if (size != m.size()) entry["size"] = size;
+        if (!runs.empty()) entry["bytes"] = std::move(runs);
+        unread[f.key] = std::move(entry);
+    }
+    return unread;  // the rebuilt files go before the document is written out
+}
+
+}  // namespace
+
+std::string export_json(const GameFiles& g) {
+    Json doc;
+    doc["format"] = kFormat;
+    doc["game"] = g.name;
+    std::vector<bool> named(32768, false);
+    doc["sectors"] = export_sectors(g, named);
+    doc["loose_notes"] = export_loose_notes(g, named);
+    doc["ports"] = export_ports(g);
+    doc["planets"] = export_planets(g);
+    export_path_and_pages(g, doc);
+    if (Json unread = export_unread(g, doc); !unread.empty()) doc["unread"] = std::move(unread);
     export_own(g, doc);
     return one_record_a_line(doc);
 }
@@ -456,7 +479,7 @@ void read_sector(const Json& s, const std::string& path, Bytes& sec, std::map<in
     if (const Json* w = optional(s, "warps")) {
         const std::string wp = at(path, "warps");
         list(*w, wp, 6, "the record holds");
-        fill(r.Warp_to, 6, *w, wp, 1, game::kMaxSector, "the sectors there are");
+        fill(r.Warp_to, game::kWarpsPerSector, *w, wp, 1, game::kMaxSector, "the sectors there are");
         warps = int(w->size());
     }
     if (const Json* ns = optional(s, "notes")) {
@@ -486,10 +509,10 @@ void read_sector(const Json& s, const std::string& path, Bytes& sec, std::map<in
             const char* key;
             int16_t* v;
             int room;
-        } rests[] = {{"ports", r.Ports + 1, 4},
-                     {"planets", r.Planets + 1, 4},
-                     {"warps", r.Warp_to + warps + 1, 6 - warps - 1},
-                     {"notes", r.Notes + note_count + 1, 8 - note_count - 1}};
+        } rests[] = {{"ports", r.Ports + 1, game::kPortsPerSector - 1},
+                     {"planets", r.Planets + 1, game::kPlanetsPerSector - 1},
+                     {"warps", r.Warp_to + warps + 1, game::kWarpsPerSector - warps - 1},
+                     {"notes", r.Notes + note_count + 1, game::kNotesPerSector - note_count - 1}};
         for (const Rest& rest : rests) {
             const Json* v = optional(*u, rest.key);
             if (!v) continue;
@@ -621,6 +644,81 @@ void lay_unread(const Json& u, GameFiles& g) {
         }
 }
 
+// Ports and planets: numbered records, the files as long as the highest
+// number asks; numbers not given are empty records.
+void read_ports(const Json& doc, GameFiles& g) {
+    std::map<int, std::pair<game::port, std::string>> ports;
+    if (const Json* ps = optional(doc, "ports")) {
+        list(*ps, "$.ports", 32767, "a port file holds at most");
+        for (size_t i = 0; i < ps->size(); ++i) {
+            const std::string ip = at("$.ports", i);
+            const Json& p = (*ps)[i];
+            only(p, ip, {"port", "class", "bust", "name"});
+            const int k = number(required(p, ip, "port"), at(ip, "port"), 1, kI16Hi, "a port number");
+            game::port r{};
+            if (const Json* c = optional(p, "class")) r.Class = int16_t(number(*c, at(ip, "class"), kI16Lo, kI16Hi, "a 16-bit number"));
+            if (const Json* b = optional(p, "bust")) r.Bust = int16_t(number(*b, at(ip, "bust"), kI16Lo, kI16Hi, "a 16-bit number"));
+            if (const Json* nm = optional(p, "name")) put_text(r.Name, bytes_of(*nm, at(ip, "name"), sizeof r.Name - 1));
+            if (auto [it, fresh] = ports.try_emplace(k, r, ip); !fresh)
+                refuse(at(ip, "port"), "port " + std::to_string(k) + " again, first at " + it->second.second);
+        }
+    }
+    const int port_count = ports.empty() ? 0 : ports.rbegin()->first;
+    g.prt.assign(size_t(game::port_offset(port_count + 1)), 0);
+    game::put_i16(g.prt.data(), int16_t(port_count));
+    for (const auto& [k, p] : ports) game::encode_port(p.first, &g.prt[size_t(game::port_offset(k))]);
+}
+
+void read_planets(const Json& doc, GameFiles& g) {
+    std::map<int, std::pair<game::planet, std::string>> planets;
+    if (const Json* ps = optional(doc, "planets")) {
+        list(*ps, "$.planets", 32766, "a planet file holds at most");
+        for (size_t i = 0; i < ps->size(); ++i) {
+            const std::string ip = at("$.planets", i);
+            const Json& p = (*ps)[i];
+            only(p, ip, {"planet", "sector", "name", "lines"});
+            const int n = number(required(p, ip, "planet"), at(ip, "planet"), 1, kI16Hi - 1, "a planet number");
+            game::planet r{};
+            if (const Json* s = optional(p, "sector"))
+                r.Sector = int16_t(number(*s, at(ip, "sector"), 0, game::kMaxSector, "the sectors there are (0: none)"));
+            if (const Json* nm = optional(p, "name")) put_text(r.Name, bytes_of(*nm, at(ip, "name"), sizeof r.Name - 1));
+            if (const Json* ls = optional(p, "lines")) {
+                const std::string lp = at(ip, "lines");
+                list(*ls, lp, game::kPlanetLines, "the record holds");
+                for (size_t j = 0; j < ls->size(); ++j)
+                    put_text(r.Line[j], bytes_of((*ls)[j], at(lp, j), game::kTextRecordBytes - 1));
+            }
+            if (auto [it, fresh] = planets.try_emplace(n, r, ip); !fresh)
+                refuse(at(ip, "planet"), "planet " + std::to_string(n) + " again, first at " + it->second.second);
+        }
+    }
+    const int last_planet = planets.empty() ? 0 : planets.rbegin()->first;
+    g.plt.assign(2 + size_t(last_planet + 1) * game::kPlanetBytes, 0);
+    game::put_i16(g.plt.data(), int16_t(last_planet + 1));
+    for (const auto& [n, p] : planets) game::encode_planet(p.first, &g.plt[size_t(game::planet_offset(int16_t(n)))]);
+}
+
+// The path, and the pages with what follows their text.
+void read_path_and_pages(const Json& doc, GameFiles& g) {
+    if (const Json* path = optional(doc, "path")) {
+        list(*path, "$.path", 100, "the path file holds");
+        g.pth = Bytes(200, 0);
+        for (size_t i = 0; i < path->size(); ++i)
+            game::put_i16(&(*g.pth)[2 * i],
+                          int16_t(number((*path)[i], at("$.path", i), 0, game::kMaxSector, "the sectors there are (0: the end)")));
+    }
+
+    const Json* trailing = optional(doc, "trailing");
+    if (trailing) only(*trailing, "$.trailing", {"ship", "standings", "version"});
+    const std::pair<const char*, std::optional<Bytes>*> pages[] = {
+        {"ship", &g.shp}, {"standings", &g.trd}, {"version", &g.cfg}};
+    for (const auto& [key, file] : pages) {
+        const Json* lines = optional(doc, key);
+        const Json* tail = trailing ? optional(*trailing, key) : nullptr;
+        if (lines || tail) *file = read_page(lines, tail, at("$", key), at("$.trailing", key));
+    }
+}
+
 void build(const Json& doc, GameFiles& g) {
     only(doc, "$", {"format", "game", "sectors", "loose_notes", "ports", "planets", "path", "ship", "standings",
                     "version", "trailing", "unread", "marks", "maps"});
@@ -652,73 +750,9 @@ void build(const Json& doc, GameFiles& g) {
     for (const auto& [k, text] : notes.texts)
         game::encode_note(text.first, &g.notes[size_t(game::note_offset(k))]);
 
-    // Ports and planets: numbered records, the files as long as the highest
-    // number asks; numbers not given are empty records.
-    std::map<int, std::pair<game::port, std::string>> ports;
-    if (const Json* ps = optional(doc, "ports")) {
-        list(*ps, "$.ports", 32767, "a port file holds at most");
-        for (size_t i = 0; i < ps->size(); ++i) {
-            const std::string ip = at("$.ports", i);
-            const Json& p = (*ps)[i];
-            only(p, ip, {"port", "class", "bust", "name"});
-            const int k = number(required(p, ip, "port"), at(ip, "port"), 1, kI16Hi, "a port number");
-            game::port r{};
-            if (const Json* c = optional(p, "class")) r.Class = int16_t(number(*c, at(ip, "class"), kI16Lo, kI16Hi, "a 16-bit number"));
-            if (const Json* b = optional(p, "bust")) r.Bust = int16_t(number(*b, at(ip, "bust"), kI16Lo, kI16Hi, "a 16-bit number"));
-            if (const Json* nm = optional(p, "name")) put_text(r.Name, bytes_of(*nm, at(ip, "name"), sizeof r.Name - 1));
-            if (auto [it, fresh] = ports.try_emplace(k, r, ip); !fresh)
-                refuse(at(ip, "port"), "port " + std::to_string(k) + " again, first at " + it->second.second);
-        }
-    }
-    const int port_count = ports.empty() ? 0 : ports.rbegin()->first;
-    g.prt.assign(size_t(game::port_offset(port_count + 1)), 0);
-    game::put_i16(g.prt.data(), int16_t(port_count));
-    for (const auto& [k, p] : ports) game::encode_port(p.first, &g.prt[size_t(game::port_offset(k))]);
-
-    std::map<int, std::pair<game::planet, std::string>> planets;
-    if (const Json* ps = optional(doc, "planets")) {
-        list(*ps, "$.planets", 32766, "a planet file holds at most");
-        for (size_t i = 0; i < ps->size(); ++i) {
-            const std::string ip = at("$.planets", i);
-            const Json& p = (*ps)[i];
-            only(p, ip, {"planet", "sector", "name", "lines"});
-            const int n = number(required(p, ip, "planet"), at(ip, "planet"), 1, kI16Hi - 1, "a planet number");
-            game::planet r{};
-            if (const Json* s = optional(p, "sector"))
-                r.Sector = int16_t(number(*s, at(ip, "sector"), 0, game::kMaxSector, "the sectors there are (0: none)"));
-            if (const Json* nm = optional(p, "name")) put_text(r.Name, bytes_of(*nm, at(ip, "name"), sizeof r.Name - 1));
-            if (const Json* ls = optional(p, "lines")) {
-                const std::string lp = at(ip, "lines");
-                list(*ls, lp, game::kPlanetLines, "the record holds");
-                for (size_t j = 0; j < ls->size(); ++j)
-                    put_text(r.Line[j], bytes_of((*ls)[j], at(lp, j), game::kTextRecordBytes - 1));
-            }
-            if (auto [it, fresh] = planets.try_emplace(n, r, ip); !fresh)
-                refuse(at(ip, "planet"), "planet " + std::to_string(n) + " again, first at " + it->second.second);
-        }
-    }
-    const int last_planet = planets.empty() ? 0 : planets.rbegin()->first;
-    g.plt.assign(2 + size_t(last_planet + 1) * game::kPlanetBytes, 0);
-    game::put_i16(g.plt.data(), int16_t(last_planet + 1));
-    for (const auto& [n, p] : planets) game::encode_planet(p.first, &g.plt[size_t(game::planet_offset(int16_t(n)))]);
-
-    if (const Json* path = optional(doc, "path")) {
-        list(*path, "$.path", 100, "the path file holds");
-        g.pth = Bytes(200, 0);
-        for (size_t i = 0; i < path->size(); ++i)
-            game::put_i16(&(*g.pth)[2 * i],
-                          int16_t(number((*path)[i], at("$.path", i), 0, game::kMaxSector, "the sectors there are (0: the end)")));
-    }
-
-    const Json* trailing = optional(doc, "trailing");
-    if (trailing) only(*trailing, "$.trailing", {"ship", "standings", "version"});
-    const std::pair<const char*, std::optional<Bytes>*> pages[] = {
-        {"ship", &g.shp}, {"standings", &g.trd}, {"version", &g.cfg}};
-    for (const auto& [key, file] : pages) {
-        const Json* lines = optional(doc, key);
-        const Json* tail = trailing ? optional(*trailing, key) : nullptr;
-        if (lines || tail) *file = read_page(lines, tail, at("$", key), at("$.trailing", key));
-    }
+    read_ports(doc, g);
+    read_planets(doc, g);
+    read_path_and_pages(doc, g);
     if (const Json* u = optional(doc, "unread")) lay_unread(*u, g);
     build_own(doc, g);
 }

@@ -1,15 +1,19 @@
-// The universe laid out by Graphviz (linked as a library) on the map's black
+// The universe laid out by Graphviz (loaded as a library when a picture is
+// drawn, so the other questions never pay for loading it) on the map's black
 // ground in the EGA colours: each sector a cell with its number, its port's
 // class digit (magenta for a golden pair, as on the map) and its N and P
 // marks; two-way warps as light blue lines, one-way warps as arrows, green
 // where they leave and red where they arrive, as the map draws them.
 #include "universe/picture.h"
 
+#include <dlfcn.h>
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "data/marks.h"
 #include "data/records.h"
 #include "platform/dosfile.h"
 
@@ -55,6 +59,17 @@ std::string label(const routes::Graph& g, const Marks& m, int s) {
     if (g.planet[size_t(s)]) marks += font(LightGreen, "P");
     std::string l = font(White, std::to_string(s));
     if (!marks.empty()) l += "<br/>" + marks;
+    // The player's own marks, in the colours of the map's sign.
+    std::string own;
+    const struct {
+        uint16_t flag;
+        int colour;
+        const char* letter;
+    } kOwn[] = {{game::kMarkAvoid, LightRed, "A"}, {game::kMarkHome, Yellow, "H"},
+                {game::kMarkFighters, White, "F"}, {game::kMarkBase, White, "B"}};
+    for (const auto& o : kOwn)
+        if (m.own[size_t(s)] & o.flag) own += font(o.colour, o.letter);
+    if (!own.empty()) l += "<br/>" + own;
     return l;
 }
 
@@ -67,25 +82,85 @@ bool two_way(const routes::Graph& g, int a, int b) {
     return false;
 }
 
-void set(void* obj, const char* name, const std::string& value) {
-    agsafeset(obj, const_cast<char*>(name), const_cast<char*>(value.c_str()), const_cast<char*>(""));
+// The layout library's calls, found in it at the first picture of the run.
+struct Library {
+    decltype(&::agopen) agopen = nullptr;
+    decltype(&::agclose) agclose = nullptr;
+    decltype(&::agattr) agattr = nullptr;
+    decltype(&::agnode) agnode = nullptr;
+    decltype(&::agedge) agedge = nullptr;
+    decltype(&::agxset) agxset = nullptr;
+    decltype(&::agsafeset) agsafeset = nullptr;
+    decltype(&::agstrdup_html) agstrdup_html = nullptr;
+    decltype(&::agstrfree) agstrfree = nullptr;
+    decltype(&::gvContext) gvContext = nullptr;
+    decltype(&::gvLayout) gvLayout = nullptr;
+    decltype(&::gvFreeLayout) gvFreeLayout = nullptr;
+    decltype(&::gvRenderData) gvRenderData = nullptr;
+    decltype(&::gvFreeRenderData) gvFreeRenderData = nullptr;
+    const Agdesc_t* directed = nullptr;
+    // One context for the whole run: its text measuring keeps the last font
+    // it looked up past the context's end, so a second context after a
+    // freed one would read freed memory.
+    GVC_t* context = nullptr;
+    std::string missing;  // empty once every call is found
+};
+
+template <class F>
+void find(void* lib, const char* name, F& f, std::string& missing) {
+    f = lib ? reinterpret_cast<F>(::dlsym(lib, name)) : nullptr;
+    if (!f && missing.empty()) missing = name;
 }
 
-// One Graphviz context for the whole run: its text measuring keeps the
-// last font it looked up past the context's end, so a second context
-// after a freed one would read freed memory.
-GVC_t* context() {
-    static GVC_t* gvc = gvContext();
-    return gvc;
+const Library& library() {
+    static const Library l = [] {
+        Library l;
+        // The two libraries by the names the build found them under.
+        void* cgraph = ::dlopen(NAVIK_CGRAPH_LIB, RTLD_NOW | RTLD_GLOBAL);
+        void* gvc = ::dlopen(NAVIK_GVC_LIB, RTLD_NOW | RTLD_GLOBAL);
+        if (!cgraph || !gvc) {
+            l.missing = std::string(!cgraph ? NAVIK_CGRAPH_LIB : NAVIK_GVC_LIB) + " not installed";
+            return l;
+        }
+        std::string m;
+        find(cgraph, "agopen", l.agopen, m);
+        find(cgraph, "agclose", l.agclose, m);
+        find(cgraph, "agattr", l.agattr, m);
+        find(cgraph, "agnode", l.agnode, m);
+        find(cgraph, "agedge", l.agedge, m);
+        find(cgraph, "agxset", l.agxset, m);
+        find(cgraph, "agsafeset", l.agsafeset, m);
+        find(cgraph, "agstrdup_html", l.agstrdup_html, m);
+        find(cgraph, "agstrfree", l.agstrfree, m);
+        find(cgraph, "Agdirected", l.directed, m);
+        find(gvc, "gvContext", l.gvContext, m);
+        find(gvc, "gvLayout", l.gvLayout, m);
+        find(gvc, "gvFreeLayout", l.gvFreeLayout, m);
+        find(gvc, "gvRenderData", l.gvRenderData, m);
+        find(gvc, "gvFreeRenderData", l.gvFreeRenderData, m);
+        if (!m.empty()) {
+            l.missing = "no " + m + " in the layout library";
+            return l;
+        }
+        l.context = l.gvContext();
+        if (!l.context) l.missing = "the layout library did not start";
+        return l;
+    }();
+    return l;
+}
+
+void set(void* obj, const char* name, const std::string& value) {
+    library().agsafeset(obj, const_cast<char*>(name), const_cast<char*>(value.c_str()), const_cast<char*>(""));
 }
 
 // The graph and its layout go when the picture is drawn.
 struct Graph {
-    Agraph_t* graph = agopen(const_cast<char*>("universe"), Agdirected, nullptr);
+    const Library& gv = library();
+    Agraph_t* graph = gv.agopen(const_cast<char*>("universe"), *gv.directed, nullptr);
     bool laid_out = false;
     ~Graph() {
-        if (laid_out) gvFreeLayout(context(), graph);
-        agclose(graph);
+        if (laid_out) gv.gvFreeLayout(gv.context, graph);
+        gv.agclose(graph);
     }
 };
 
@@ -137,6 +212,11 @@ Scene scene_of(const routes::Graph& g, const PictureRequest& r) {
 bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest& r, std::string& out,
                    std::string& why) {
     const Scene scene = scene_of(g, r);
+    const Library& gv = library();
+    if (!gv.missing.empty()) {
+        why = "cannot lay it out: " + gv.missing;
+        return false;
+    }
     Graph holder;
     Agraph_t* G = holder.graph;
     set(G, "bgcolor", kEga[Black]);
@@ -156,30 +236,32 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
     std::string title = r.title;
     if (r.around != 0) title += "  around " + std::to_string(r.around) + ", " + std::to_string(r.depth) + " warps";
     title += "  \xE2\x80\x94 ring: yellow Stardock, cyan class 0, red busted";
+    if (std::any_of(m.own.begin(), m.own.end(), [](uint16_t f) { return f != 0; }))
+        title += "; marked A avoid, H home, F fighters, B base";
     set(G, "label", title);
 
-    Agsym_t* node_label = agattr(G, AGNODE, const_cast<char*>("label"), const_cast<char*>(""));
-    agattr(G, AGNODE, const_cast<char*>("shape"), const_cast<char*>("circle"));
-    agattr(G, AGNODE, const_cast<char*>("style"), const_cast<char*>("filled"));
-    agattr(G, AGNODE, const_cast<char*>("fillcolor"), const_cast<char*>("#000000"));
-    agattr(G, AGNODE, const_cast<char*>("color"), const_cast<char*>(kEga[DarkGray]));
-    agattr(G, AGNODE, const_cast<char*>("penwidth"), const_cast<char*>("1"));
-    agattr(G, AGNODE, const_cast<char*>("margin"), const_cast<char*>("0.02"));
-    agattr(G, AGNODE, const_cast<char*>("fontname"), const_cast<char*>("DejaVu Sans Mono Bold"));
-    agattr(G, AGNODE, const_cast<char*>("fontsize"), const_cast<char*>("10"));
-    agattr(G, AGEDGE, const_cast<char*>("penwidth"), const_cast<char*>("1.2"));
-    agattr(G, AGEDGE, const_cast<char*>("arrowsize"), const_cast<char*>("0.6"));
+    Agsym_t* node_label = gv.agattr(G, AGNODE, const_cast<char*>("label"), const_cast<char*>(""));
+    gv.agattr(G, AGNODE, const_cast<char*>("shape"), const_cast<char*>("circle"));
+    gv.agattr(G, AGNODE, const_cast<char*>("style"), const_cast<char*>("filled"));
+    gv.agattr(G, AGNODE, const_cast<char*>("fillcolor"), const_cast<char*>("#000000"));
+    gv.agattr(G, AGNODE, const_cast<char*>("color"), const_cast<char*>(kEga[DarkGray]));
+    gv.agattr(G, AGNODE, const_cast<char*>("penwidth"), const_cast<char*>("1"));
+    gv.agattr(G, AGNODE, const_cast<char*>("margin"), const_cast<char*>("0.02"));
+    gv.agattr(G, AGNODE, const_cast<char*>("fontname"), const_cast<char*>("DejaVu Sans Mono Bold"));
+    gv.agattr(G, AGNODE, const_cast<char*>("fontsize"), const_cast<char*>("10"));
+    gv.agattr(G, AGEDGE, const_cast<char*>("penwidth"), const_cast<char*>("1.2"));
+    gv.agattr(G, AGEDGE, const_cast<char*>("arrowsize"), const_cast<char*>("0.6"));
 
     std::array<Agnode_t*, routes::kSectors> nodes{};
     for (int s : scene.sectors) {
         const std::string id = "s" + std::to_string(s);
-        Agnode_t* n = agnode(G, const_cast<char*>(id.c_str()), 1);
+        Agnode_t* n = gv.agnode(G, const_cast<char*>(id.c_str()), 1);
         nodes[size_t(s)] = n;
         set(n, "id", id);
         set(n, "class", g.known[size_t(s)] ? "sector known" : "sector unknown");
-        char* html = agstrdup_html(G, const_cast<char*>(label(g, m, s).c_str()));
-        agxset(n, node_label, html);
-        agstrfree(G, html);
+        char* html = gv.agstrdup_html(G, const_cast<char*>(label(g, m, s).c_str()));
+        gv.agxset(n, node_label, html);
+        gv.agstrfree(G, html);
         const int cls = g.port_class[size_t(s)];
         if (!g.known[size_t(s)]) {
             set(n, "color", kEga[Black]);  // no ring: only its number, as on the map
@@ -199,7 +281,7 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
     }
     for (const Warp& w : scene.warps) {
         const std::string id = "w" + std::to_string(w.from) + "_" + std::to_string(w.to);
-        Agedge_t* e = agedge(G, nodes[size_t(w.from)], nodes[size_t(w.to)], const_cast<char*>(id.c_str()), 1);
+        Agedge_t* e = gv.agedge(G, nodes[size_t(w.from)], nodes[size_t(w.to)], const_cast<char*>(id.c_str()), 1);
         set(e, "id", id);
         if (w.two_way) {
             set(e, "class", "warp twoway");
@@ -211,19 +293,19 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
         }
     }
 
-    if (gvLayout(context(), G, "sfdp") != 0) {
+    if (gv.gvLayout(gv.context, G, "sfdp") != 0) {
         why = "the layout failed";
         return false;
     }
     holder.laid_out = true;
     char* data = nullptr;
     unsigned int size = 0;
-    if (gvRenderData(context(), G, r.format == ImageFormat::Png ? "png" : "svg", &data, &size) != 0 || !data) {
+    if (gv.gvRenderData(gv.context, G, r.format == ImageFormat::Png ? "png" : "svg", &data, &size) != 0 || !data) {
         why = std::string("no ") + (r.format == ImageFormat::Png ? "PNG" : "SVG") + " renderer";
         return false;
     }
     out.assign(data, size);
-    gvFreeRenderData(data);
+    gv.gvFreeRenderData(data);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // graph layout library and drawn as SVG or PNG.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ enum class ImageFormat { Svg, Png };
 struct Marks {
     std::array<bool, routes::kSectors> notes{};
     std::array<bool, routes::kSectors> busted{};  // its port's Bust field is not 0
+    std::array<uint16_t, routes::kSectors> own{};  // the player's own marks (game::MarkFlag)
 };
 
 // The marks of the game whose sector and port files are open; a record

@@ -1244,6 +1244,7 @@ TEST(SavedMaps, ALinkedIndexIsNeverRead) {
 }
 #endif  // links
 
+#ifndef _WIN32  // a fork, a user's permissions and a link
 // An index that is there but does not open for update lists nothing and
 // takes no map, and the top strip says why: read-only (as a browser's folder
 // keeps a file's mode), or not opening at all (a link). Each row runs as an
@@ -1297,6 +1298,7 @@ TEST(SavedMaps, AnIndexThatIsThereButDoesNotOpenIsSaidSo) {
         EXPECT_EQ(map_files(), before);
     }
 }
+#endif  // a fork
 
 // Files written as DOS wrote them, in upper case, are found and used, and
 // rewritten under the names they have.

@@ -13,6 +13,7 @@
 #include "data/startup.h"
 #include "draw/screen.h"
 #include "map/geometry.h"
+#include "platform/dosfile.h"
 #include "platform/program.h"
 #include "platform/render.h"
 #include "platform/script/script_run.h"
@@ -351,6 +352,29 @@ TEST(Extras, MarksAreSetShownAndCleared) {
                 EXPECT_EQ(after.rgb, before.rgb);
             }
         }
+    }
+}
+
+// A mark the disk did not take is said on the top line, and the map, the
+// file and the sector's lines stay as they were.
+TEST(Extras, AMarkNotWrittenIsSaidAndChangesNothing) {
+    for (int mouse : kModes) {
+        SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+        Line game;
+        // The files written: before.png, the marks, after.png, back.png.
+        static int writes;
+        writes = 0;
+        pc::dos_set_write_hook([](pc::WriteStep s) { return s != pc::WriteStep::Write || ++writes != 2; });
+        auto r = walk(mouse, "type k\n+300 type a\n+300 key enter");
+        pc::dos_set_write_hook(nullptr);
+        ASSERT_EQ(r.end, pc::script::RunEnd::ScriptUsedUp) << r.message;
+        const Shot before = shot("before.png"), after = shot("after.png");
+        EXPECT_EQ(after.line(0, navik::WHITE, 60), "Marks not saved: disk full");
+        EXPECT_EQ(after.sign(4, 7), navik::BLACK);
+        EXPECT_EQ(after.selected(), "Sector : 5");
+        for (int y = 11; y < pc::kScreenH; ++y)
+            for (int x = 0; x < pc::kScreenW; ++x) ASSERT_EQ(after.colour(x, y), before.colour(x, y)) << x << ", " << y;
+        EXPECT_FALSE(std::ifstream("aaa.mrk").good());
     }
 }
 

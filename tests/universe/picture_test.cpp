@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "data/marks.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
 #include "support/game_fixture.h"
@@ -119,6 +120,23 @@ TEST(Picture, ColoursAndMarksEachSectorAsTheMapDoes) {
     EXPECT_FALSE(has(e.at("w1_2").body, "<polygon"));
     EXPECT_TRUE(has(e.at("w1_3").body, R"(<path fill="none" stroke="#55ff55")"));
     EXPECT_TRUE(has(e.at("w1_3").body, R"(<polygon fill="#ff5555")"));
+}
+
+// The player's own marks under the cell, in the colours of the map's sign,
+// and named in the title only when there are any.
+TEST(Picture, ThePlayersMarksShowUnderTheirSectors) {
+    SmallGame game;
+    EXPECT_FALSE(has(game.draw(), "marked A avoid"));
+    game.marks.own[1] = game::kMarkAvoid | game::kMarkBase;
+    game.marks.own[6] = game::kMarkHome | game::kMarkFighters;
+    const std::string svg = game.draw();
+    const auto e = elements(svg);
+    EXPECT_TRUE(has(svg, "marked A avoid, H home, F fighters, B base"));
+    EXPECT_TRUE(has(e.at("s1").body, R"(fill="#ff5555">A<)")) << e.at("s1").body;
+    EXPECT_TRUE(has(e.at("s1").body, R"(fill="#ffffff">B<)"));
+    EXPECT_TRUE(has(e.at("s6").body, R"(fill="#ffff55">H<)"));
+    EXPECT_TRUE(has(e.at("s6").body, R"(fill="#ffffff">F<)"));
+    EXPECT_FALSE(has(e.at("s2").body, ">A<"));
 }
 
 TEST(Picture, AroundASectorDrawsOnlyWhatLiesWithinTheDepth) {

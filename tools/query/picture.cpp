@@ -1,6 +1,7 @@
 // navik-query picture: the explored universe at a glance, as SVG or PNG.
 #include <cstdio>
 
+#include "data/marks.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
 #include "universe/picture.h"
@@ -53,7 +54,10 @@ int picture(const std::vector<std::string>& words) {
     // The graph and the marks from one read of each file: the same version.
     const pc::dos_read_pass once;
     const routes::Graph g = routes::read_graph(game.file("sec"), game.file("prt"));
-    const universe::Marks m = universe::read_marks(game.file("sec"), game.file("prt"));
+    universe::Marks m = universe::read_marks(game.file("sec"), game.file("prt"));
+    game::MarkTable own;
+    game::read_marks(game.name().c_str(), own);
+    for (int s = 1; s <= game::kMaxSector; ++s) m.own[size_t(s)] = own[size_t(s)].flags;
     r.title = game.name();
     std::string image, why;
     if (!universe::draw_universe(g, m, r, image, why)) {
