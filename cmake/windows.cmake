@@ -50,7 +50,7 @@ set(NAVIK_WINDOWS_TESTS_maps tests/maps/saved_test.cpp)
 set(NAVIK_WINDOWS_TESTS_routes tests/routes/graph_test.cpp)
 set(NAVIK_WINDOWS_TESTS_universe tests/universe/json_test.cpp)
 # The Windows host's own ways, where they differ from POSIX's.
-set(NAVIK_WINDOWS_TESTS_win32 tests/win32/host_files_test.cpp)
+set(NAVIK_WINDOWS_TESTS_win32 tests/win32/host_files_test.cpp tests/win32/builtin_printer_test.cpp)
 foreach(name platform data map maps routes universe win32)
   set(sources ${NAVIK_WINDOWS_TESTS_${name}})
   add_executable(test_${name} ${sources})
