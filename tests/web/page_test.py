@@ -915,6 +915,16 @@ key Enter
         self.assertEqual(sorted(mine), sorted(end))
         for name, data in end.items():
             self.assertEqual(mine[name], data, name)
+        # F12's screenshot goes into the folder as well.
+        page.key('f12')
+        deadline = time.time() + 10
+        while 'navik000.png' not in mine:
+            if time.time() > deadline:
+                raise AssertionError('F12\'s screenshot never reached the folder')
+            time.sleep(0.1)
+            mine = page.opfs_files('game')
+        page.wait_synced()
+        self.assertEqual(page.opfs_files('game')['navik000.png'], page.folder_file('navik000.png'))
 
     def test_a_remembered_folder_that_is_gone_leaves_navik_in_the_browsers_folder(self):
         demo = self.folder('demo')
@@ -930,6 +940,47 @@ key Enter
         self.assertEqual(page.element('reopen'), 'Reopen game')
         with open(os.path.join(demo, 'demo.sec'), 'rb') as f:
             self.assertEqual(page.folder_file('demo.sec'), f.read())
+
+    def test_a_remembered_folder_is_reopened_only_with_the_browsers_permission(self):
+        # A browser that asks again on the next visit: its answer is the
+        # test's, kept for the tab's session.
+        asks = '''
+            if (window.FileSystemHandle) {  // the blank page before it has none
+              FileSystemHandle.prototype.queryPermission = function () {
+                return Promise.resolve(sessionStorage.getItem('granted') ? 'granted' : 'prompt');
+              };
+              FileSystemHandle.prototype.requestPermission = function () {
+                var answer = sessionStorage.getItem('answer') || 'denied';
+                if (answer === 'granted') sessionStorage.setItem('granted', '1');
+                return Promise.resolve(answer);
+              };
+            }'''
+        page = Page(before_load=asks)
+        self.pages.append(page)
+        page.opfs_fill('game', {'mine.not': b'', 'mine.sec': b''})
+        page.open_opfs_folder('game')
+        # Not yet allowed: the browser's folder, and the offer.
+        self.assertEqual(page.js('return Module.navik.folder()'), '/navik')
+        self.assertEqual(page.element('reopen'), 'Reopen game')
+        self.assertFalse(page.element('reopen', 'hidden'))
+        page.click_control('reopen')
+        deadline = time.time() + 10
+        while page.element('note') != "navik may not use game; it uses the browser's own folder":
+            if time.time() > deadline:
+                raise AssertionError('refused, the page says %r' % page.element('note'))
+            time.sleep(0.05)
+        self.assertEqual(page.js('return Module.navik.folder()'), '/navik')
+        # Allowed on the next click: the page starts again in the folder.
+        page.js('sessionStorage.setItem("answer", "granted"); window.navikOld = true;')
+        page.click_control('reopen')
+        deadline = time.time() + 20
+        while page.js('return !!window.navikOld'):
+            if time.time() > deadline:
+                raise AssertionError('the page did not start again in the folder')
+            time.sleep(0.05)
+        page.wait_started()
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        self.assertEqual(sorted(page.js('return FS.readdir("/live")')), ['.', '..', 'mine.not', 'mine.sec'])
 
     def test_without_a_folder_picker_the_button_says_why(self):
         page = Page(wait_for_picture=False, before_load='delete window.showDirectoryPicker;')
