@@ -366,11 +366,12 @@ TEST_F(WineWindow, TheDemoWalkShowsTheScriptedPixelsAndWritesTheLinuxFiles) {
     EXPECT_EQ(without_date(report_linux), without_date(report_windows));
 }
 
-// The window's own keys on the map: Alt+Enter fills the screen (the
-// server's 1024 x 768, 4:3 with no bars) with the same picture by the same
-// rule and comes back to 640 x 480; F12 saves the picture as the window
-// shows it, 4:3, beside the game, and says so in the title.
-TEST_F(WineWindow, AltEnterFillsTheScreenAndF12SavesThePictureAsShown) {
+// The window at other sizes, and its own keys, on the map: resized to
+// 800 x 520 it shows the picture by the same rule with bars beside it;
+// Alt+Enter fills the screen (the server's 1024 x 768, 4:3 with no bars)
+// and comes back; F12 saves the picture as the window shows it, 4:3,
+// beside the game, and says so in the title.
+TEST_F(WineWindow, AResizeAndAltEnterShowThePictureByTheRuleAndF12SavesItAsShown) {
     check_tools();
     if (HasFatalFailure()) return;
     scratch::TempDir dir;
@@ -393,6 +394,12 @@ TEST_F(WineWindow, AltEnterFillsTheScreenAndF12SavesThePictureAsShown) {
     x({"xdotool", "type", "--delay", "80", "1"});
     x({"xdotool", "key", "Return"});
     ASSERT_EQ(wait_for_shot(shots + "/map.png", 40000, last), "none") << "the map at 640 x 480";
+
+    x({"xdotool", "windowsize", win_, "800", "520"});
+    ASSERT_TRUE(wait_for_size(800, 520, 10000)) << "not resized";
+    EXPECT_EQ(wait_for_shot(shots + "/map.png", 10000, last, 800, 520), "none") << "the map at 800 x 520";
+    x({"xdotool", "windowsize", win_, std::to_string(W), std::to_string(H)});
+    ASSERT_TRUE(wait_for_size(W, H, 10000)) << "not resized back";
 
     x({"xdotool", "key", "alt+Return"});
     ASSERT_TRUE(wait_for_size(1024, 768, 10000)) << "no full screen";
