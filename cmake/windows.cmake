@@ -18,6 +18,12 @@ navik_warnings(navik-query)
 target_include_directories(navik-query PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(navik-query PRIVATE navik_routes universe_core cli_options nlohmann_json::nlohmann_json)
 
+# The redraw benchmark, run under Wine beside the native one (bench/wine_bench.sh).
+add_executable(navik-bench-windows bench/windows/bench_windows.cpp)
+navik_warnings(navik-bench-windows)
+target_include_directories(navik-bench-windows PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(navik-bench-windows PRIVATE navik_core)
+
 # --- the tests that hold on Windows, run under Wine (scripts/windows --test) --
 option(NAVIK_WINDOWS_TESTS "Build the Windows tests (GoogleTest from Debian's sources)" OFF)
 if(NOT NAVIK_WINDOWS_TESTS)
@@ -44,7 +50,7 @@ set(NAVIK_WINDOWS_TESTS_maps tests/maps/saved_test.cpp)
 set(NAVIK_WINDOWS_TESTS_routes tests/routes/graph_test.cpp)
 set(NAVIK_WINDOWS_TESTS_universe tests/universe/json_test.cpp)
 # The Windows host's own ways, where they differ from POSIX's.
-set(NAVIK_WINDOWS_TESTS_win32 tests/win32/host_files_test.cpp)
+set(NAVIK_WINDOWS_TESTS_win32 tests/win32/host_files_test.cpp tests/win32/builtin_printer_test.cpp)
 foreach(name platform data map maps routes universe win32)
   set(sources ${NAVIK_WINDOWS_TESTS_${name}})
   add_executable(test_${name} ${sources})

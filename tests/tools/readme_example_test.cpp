@@ -179,6 +179,8 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
         {"scripts/web --build-only", "scripts/test runs it before the page tests", 0, nullptr},
         {"/usr/bin/python3 bench/page_bench.py --web build/web-cmake --bin build/release/bin",
          "a measurement, not a test; scripts/test builds the page it measures", 0, nullptr},
+        {"bench/wine_bench.sh --windows build/windows/bin --bin build/release/bin",
+         "a measurement, not a test; scripts/test builds the Windows programs it measures", 0, nullptr},
         {"git worktree add ../base cd1c12e && cmake -S ../base -B ../base/build -DCMAKE_BUILD_TYPE=RelWithDebInfo "
          "-DBUILD_TESTING=OFF",
          "the earlier build a measurement compares with; it builds outside the project folder", 0, nullptr},
@@ -211,6 +213,8 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
          nullptr},
         {"cd build/release && NAVIK_BIN=$PWD/bin bin/test_ui --gtest_shuffle --gtest_random_seed=N",
          "scripts/test runs every binary shuffled", 0, nullptr},
+        {"cd build/release && NAVIK_BIN=$PWD/bin NAVIK_WINDOWS_BIN=$PWD/../windows/bin wine/test_wine_e2e",
+         "scripts/test's wine stage runs it whole and shuffled", 0, nullptr},
         {"/usr/bin/python3 tests/web/page_test.py --page build/web --bin build/release/bin -k reload",
          "scripts/test runs every page test", 0, nullptr},
         {"/usr/bin/python3 tests/web/page_test.py --page build/web --bin build/release/bin --browser firefox -k reload",

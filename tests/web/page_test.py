@@ -481,6 +481,23 @@ class Page:
                 raise AssertionError('the page was not kept for offline use: %r' % (state,))
             time.sleep(0.1)
 
+    def downloaded(self, name):
+        """A downloaded file once the browser has finished it (a browser may
+        make the file at once and fill it later, or write beside it first)."""
+        target = os.path.join(self.downloads, name)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            busy = [n for n in os.listdir(self.downloads) if n.endswith(('.part', '.crdownload'))]
+            if os.path.exists(target) and not busy:
+                time.sleep(0.2)  # and nothing more comes
+                if not [n for n in os.listdir(self.downloads) if n.endswith(('.part', '.crdownload'))]:
+                    break
+            time.sleep(0.1)
+        if not os.path.exists(target):
+            raise AssertionError('%s was never downloaded' % name)
+        with open(target, 'rb') as f:
+            return f.read()
+
     def kept_file(self, name):
         """A file of the folder as IndexedDB keeps it, or None."""
         b64 = self.js(KEPT_STORE + """
@@ -653,12 +670,7 @@ class PageTest(unittest.TestCase):
         # Downloaded through the page's own control.
         page.choose('files', 'PRINTER.TXT')
         page.click_control('download')
-        target = os.path.join(page.downloads, 'PRINTER.TXT')
-        deadline = time.time() + 10
-        while not os.path.exists(target) and time.time() < deadline:
-            time.sleep(0.1)
-        with open(target, 'rb') as f:
-            self.assertEqual(f.read(), printed)
+        self.assertEqual(page.downloaded('PRINTER.TXT'), printed)
 
     def test_f12_saves_the_screen_as_the_page_shows_it_and_navik_goes_on(self):
         # 4:3 by default, each screen row repeated by the window's rule, also
@@ -903,6 +915,16 @@ key Enter
         self.assertEqual(sorted(mine), sorted(end))
         for name, data in end.items():
             self.assertEqual(mine[name], data, name)
+        # F12's screenshot goes into the folder as well.
+        page.key('f12')
+        deadline = time.time() + 10
+        while 'navik000.png' not in mine:
+            if time.time() > deadline:
+                raise AssertionError('F12\'s screenshot never reached the folder')
+            time.sleep(0.1)
+            mine = page.opfs_files('game')
+        page.wait_synced()
+        self.assertEqual(page.opfs_files('game')['navik000.png'], page.folder_file('navik000.png'))
 
     def test_a_remembered_folder_that_is_gone_leaves_navik_in_the_browsers_folder(self):
         demo = self.folder('demo')
@@ -918,6 +940,47 @@ key Enter
         self.assertEqual(page.element('reopen'), 'Reopen game')
         with open(os.path.join(demo, 'demo.sec'), 'rb') as f:
             self.assertEqual(page.folder_file('demo.sec'), f.read())
+
+    def test_a_remembered_folder_is_reopened_only_with_the_browsers_permission(self):
+        # A browser that asks again on the next visit: its answer is the
+        # test's, kept for the tab's session.
+        asks = '''
+            if (window.FileSystemHandle) {  // the blank page before it has none
+              FileSystemHandle.prototype.queryPermission = function () {
+                return Promise.resolve(sessionStorage.getItem('granted') ? 'granted' : 'prompt');
+              };
+              FileSystemHandle.prototype.requestPermission = function () {
+                var answer = sessionStorage.getItem('answer') || 'denied';
+                if (answer === 'granted') sessionStorage.setItem('granted', '1');
+                return Promise.resolve(answer);
+              };
+            }'''
+        page = Page(before_load=asks)
+        self.pages.append(page)
+        page.opfs_fill('game', {'mine.not': b'', 'mine.sec': b''})
+        page.open_opfs_folder('game')
+        # Not yet allowed: the browser's folder, and the offer.
+        self.assertEqual(page.js('return Module.navik.folder()'), '/navik')
+        self.assertEqual(page.element('reopen'), 'Reopen game')
+        self.assertFalse(page.element('reopen', 'hidden'))
+        page.click_control('reopen')
+        deadline = time.time() + 10
+        while page.element('note') != "navik may not use game; it uses the browser's own folder":
+            if time.time() > deadline:
+                raise AssertionError('refused, the page says %r' % page.element('note'))
+            time.sleep(0.05)
+        self.assertEqual(page.js('return Module.navik.folder()'), '/navik')
+        # Allowed on the next click: the page starts again in the folder.
+        page.js('sessionStorage.setItem("answer", "granted"); window.navikOld = true;')
+        page.click_control('reopen')
+        deadline = time.time() + 20
+        while page.js('return !!window.navikOld'):
+            if time.time() > deadline:
+                raise AssertionError('the page did not start again in the folder')
+            time.sleep(0.05)
+        page.wait_started()
+        self.assertEqual(page.js('return Module.navik.folder()'), '/live')
+        self.assertEqual(sorted(page.js('return FS.readdir("/live")')), ['.', '..', 'mine.not', 'mine.sec'])
 
     def test_without_a_folder_picker_the_button_says_why(self):
         page = Page(wait_for_picture=False, before_load='delete window.showDirectoryPicker;')

@@ -171,14 +171,16 @@ int close_file(FileHandle f) { return CloseHandle(handle_of(f)) ? 0 : -1; }
 
 size_t read_at(FileHandle f, uint8_t* buf, size_t size, uint64_t offset) {
     size_t got = 0;
+    // The file's own position, not an OVERLAPPED offset: a read given one
+    // asks for a completion notice, under Wine a call to its server on every
+    // read, which a redraw makes many of.
+    LARGE_INTEGER at;
+    at.QuadPart = LONGLONG(offset);
+    if (!SetFilePointerEx(handle_of(f), at, nullptr, FILE_BEGIN)) return 0;
     while (got < size) {
-        OVERLAPPED at = {};
-        const uint64_t from = offset + got;
-        at.Offset = DWORD(from);
-        at.OffsetHigh = DWORD(from >> 32);
         const DWORD want = DWORD(size - got > 0x40000000 ? 0x40000000 : size - got);
         DWORD n = 0;
-        if (!ReadFile(handle_of(f), buf + got, want, &n, &at) || n == 0) break;
+        if (!ReadFile(handle_of(f), buf + got, want, &n, nullptr) || n == 0) break;
         got += n;
     }
     return got;
