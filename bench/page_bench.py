@@ -5,7 +5,10 @@
   navik-bench's native time: the ratio;
 - the page's start: from loading to its first picture, and from the answer to
   gamsel to the map, less the 3000 ms navik waits on purpose before it;
-- an idle map: the share of one core the page's main thread takes.
+- an idle map: the share of one core the page's main thread takes, in the
+  browser's own folder and in an opened folder (the demo game in the page's
+  private storage, looked at four times a second): their ratio is what the
+  looks cost.
 
     bench/page_bench.py --web build/web-cmake --bin build/release/bin
 """
@@ -14,6 +17,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
@@ -44,6 +48,35 @@ def page_refresh_us(web_dir):
         page.close()
 
 
+def core_share(page, seconds=10):
+    """The share of a core the page's main thread takes over some seconds."""
+    page.tab.cdp('Performance.enable', {})
+
+    def busy():
+        m = page.tab.cdp('Performance.getMetrics', {})['metrics']
+        return {x['name']: x['value'] for x in m}['TaskDuration']
+    b0, t0 = busy(), time.time()
+    time.sleep(seconds)
+    return (busy() - b0) / (time.time() - t0)
+
+
+def idle_in_opened_folder(web_dir):
+    page = page_test.Page(directory=os.path.join(web_dir, '..', 'web'))
+    try:
+        with tempfile.TemporaryDirectory() as game:
+            page_test.demogen(game, 'demo', 1)
+            page.opfs_fill('game', {n: open(os.path.join(game, n), 'rb').read() for n in os.listdir(game)})
+        page.open_opfs_folder('game')
+        time.sleep(9)
+        page.type_char('1')
+        page.key('enter')
+        time.sleep(6)
+        assert page.js('return Module.navik.folder()') == '/live'
+        return core_share(page)
+    finally:
+        page.close()
+
+
 def page_start_and_idle(web_dir):
     page = page_test.Page(directory=os.path.join(web_dir, '..', 'web'))
     try:
@@ -58,15 +91,7 @@ def page_start_and_idle(web_dir):
             time.sleep(0.05)
         time.sleep(2)  # the map's last frame is the one before it stands still
         map_ms = page.js('return Module.navik.lastFrameAt') - answered - 3000
-        page.tab.cdp('Performance.enable', {})
-
-        def busy():
-            m = page.tab.cdp('Performance.getMetrics', {})['metrics']
-            return {x['name']: x['value'] for x in m}['TaskDuration']
-        b0, t0 = busy(), time.time()
-        time.sleep(10)
-        idle = (busy() - b0) / (time.time() - t0)
-        return first_frame, map_ms, idle
+        return first_frame, map_ms, core_share(page)
     finally:
         page.close()
 
@@ -81,10 +106,13 @@ def main():
     native = native_refresh_us(args.bin)
     page = page_refresh_us(web)
     first_frame, map_ms, idle = page_start_and_idle(web)
+    idle_live = idle_in_opened_folder(web)
     print('refresh of the crowded map: page %.1f us, native %.1f us, ratio %.2f' % (page, native, page / native))
     print('page load to its first picture: %.0f ms' % first_frame)
     print('answer to the map, less navik\'s own 3000 ms wait: %.0f ms' % map_ms)
     print('idle map: %.2f %% of a core' % (idle * 100))
+    print('idle map in an opened folder: %.2f %% of a core, %.1f times the browser\'s folder'
+          % (idle_live * 100, idle_live / idle))
 
 
 if __name__ == '__main__':
