@@ -481,6 +481,23 @@ class Page:
                 raise AssertionError('the page was not kept for offline use: %r' % (state,))
             time.sleep(0.1)
 
+    def downloaded(self, name):
+        """A downloaded file once the browser has finished it (a browser may
+        make the file at once and fill it later, or write beside it first)."""
+        target = os.path.join(self.downloads, name)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            busy = [n for n in os.listdir(self.downloads) if n.endswith(('.part', '.crdownload'))]
+            if os.path.exists(target) and not busy:
+                time.sleep(0.2)  # and nothing more comes
+                if not [n for n in os.listdir(self.downloads) if n.endswith(('.part', '.crdownload'))]:
+                    break
+            time.sleep(0.1)
+        if not os.path.exists(target):
+            raise AssertionError('%s was never downloaded' % name)
+        with open(target, 'rb') as f:
+            return f.read()
+
     def kept_file(self, name):
         """A file of the folder as IndexedDB keeps it, or None."""
         b64 = self.js(KEPT_STORE + """
@@ -653,12 +670,7 @@ class PageTest(unittest.TestCase):
         # Downloaded through the page's own control.
         page.choose('files', 'PRINTER.TXT')
         page.click_control('download')
-        target = os.path.join(page.downloads, 'PRINTER.TXT')
-        deadline = time.time() + 10
-        while not os.path.exists(target) and time.time() < deadline:
-            time.sleep(0.1)
-        with open(target, 'rb') as f:
-            self.assertEqual(f.read(), printed)
+        self.assertEqual(page.downloaded('PRINTER.TXT'), printed)
 
     def test_f12_saves_the_screen_as_the_page_shows_it_and_navik_goes_on(self):
         # 4:3 by default, each screen row repeated by the window's rule, also
