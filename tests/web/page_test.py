@@ -763,10 +763,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.shown('take'), 'Use navik in this tab instead')
         time.sleep(1)
         self.assertEqual(b.js('return Module.navik.frames'), 0)
-        # B takes navik over: A keeps its changes and stops, B runs with them.
+        # B takes navik over: A keeps its changes, the last one made just
+        # before, and stops; B runs with them.
+        a.js('FS.writeFile("/navik/late.txt", "written as navik moved");')
         b.click_control('take')
         b.wait_until('navik in tab B', lambda: b.js('return Module.navik.frames > 0'))
         self.assertIn('now open in another tab', a.wait_until('A handed over', lambda: a.shown('elsewhere-text')))
+        saved['late.txt'] = b'written as navik moved'
         for name, data in saved.items():
             self.assertEqual(b.folder_file(name), data, name)
         # B only chooses the game; what A saved stays kept.
