@@ -38,10 +38,10 @@ add_library(test_main STATIC tests/support/test_main.cpp)
 navik_warnings(test_main)
 target_link_libraries(test_main PUBLIC navik_core builtin_programs gtest)
 
-# The file, data, map, saved-map, route and JSON tests. Within them, a test
+# The file, render, data, map, saved-map, route and JSON tests. Within them, a test
 # that needs what only POSIX has (a child forked and killed, a FIFO, flock)
 # is left out by name where it stands, beside its Windows counterpart.
-set(NAVIK_WINDOWS_TESTS_platform tests/platform/files_test.cpp)
+set(NAVIK_WINDOWS_TESTS_platform tests/platform/files_test.cpp tests/platform/render_test.cpp)
 set(NAVIK_WINDOWS_TESTS_data tests/data/cache_test.cpp tests/data/marks_test.cpp tests/data/records_test.cpp
   tests/data/startup_test.cpp)
 set(NAVIK_WINDOWS_TESTS_map tests/map/grow_test.cpp tests/map/layout_test.cpp tests/map/map_run_test.cpp

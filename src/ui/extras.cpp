@@ -236,7 +236,22 @@ Outcome jump(int Sector) {
     if (To == Sector) return {Outcome::Select, Sector, 0};
     if (game::valid_sector(To) && find_list(To) != kNotListed) return {Outcome::Select, To, 0};
     const routes::RouteAround r = routes::route_around(game_graph(), Sector, To, avoided_sectors());
-    if (r.route.size() >= 2) return follow(Sector, To, r.route);
+    if (r.route.size() >= 2 && r.through == 0) return follow(Sector, To, r.route);
+    if (r.route.size() >= 2) {
+        // Only through sectors marked avoid: the route is said, and Enter
+        // goes that way all the same.
+        sc(WHITE);
+        oty(0, 1, "Only through marked sectors: Enter goes");
+        clear_info_area();
+        info_lines("Route : " + routes::route_text(r.route) + "   (" + routes::route_note(r) + ")");
+        int button;
+        if (is_enter(wait_answer(button))) {
+            pc::bios_key_read();
+            pc::putimage(Before);
+            return follow(Sector, To, r.route);
+        }
+        return dismissed(button);
+    }
     sc(WHITE);
     oty(0, 1, ("No known route to " + std::to_string(To)).c_str());
     int button;

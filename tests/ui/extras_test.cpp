@@ -424,6 +424,9 @@ TEST(Extras, RoutesGoAroundAvoidedSectors) {
         // The end itself may be avoided.
         {{4}, "type f\n+500 type 4\nkey enter", "Route : 1 > 2 > 4   (2 warps)"},
         {{2, 3}, "type j\n+500 type 4\nkey enter", "Sector : 4"},
+        // Only through them: J says so and goes on Enter.
+        {{2, 3, 9}, "type j\n+500 type 4\nkey enter", "Route : 1 > 2 > 4   (2 warps, only through 1 marked sector)"},
+        {{2, 3, 9}, "type j\n+500 type 4\nkey enter\n+1000 key enter", "Sector : 4"},
     };
     for (int mouse : kModes) {
         for (const Case& c : cases) {
