@@ -937,6 +937,21 @@ key Enter
         page.wait_synced()
         self.assertEqual(page.opfs_files('game')['navik000.png'], page.folder_file('navik000.png'))
 
+    def test_in_an_opened_folder_the_printer_file_the_address_names_is_appended_to(self):
+        game = self.folder('game')
+        import_game(game, 'live', [{'sector': 1, 'known': True, 'area': 'Home', 'warps': [2]}])
+        files = {n: open(os.path.join(game, n), 'rb').read() for n in os.listdir(game)}
+        earlier = b'an earlier report\n'
+        files['report.txt'] = earlier
+        page = self.page('?NAVIK_PRINTER=report.txt')
+        page.opfs_fill('game', files)
+        page.open_opfs_folder('game')
+        page.replay('+9000 type 1\nkey Enter\n+5000 key p\n+2500 key n\n+2500 key n\n+3000\n', None)
+        page.wait_synced()
+        report = page.opfs_files('game')['report.txt']
+        self.assertTrue(report.startswith(earlier) and b'Stardock' in report[len(earlier):], report[:200])
+        self.assertNotIn('PRINTER.TXT', page.opfs_files('game'))
+
     def test_a_remembered_folder_that_is_gone_leaves_navik_in_the_browsers_folder(self):
         demo = self.folder('demo')
         demogen(demo, 'demo', 1)
