@@ -676,14 +676,22 @@ class PageTest(unittest.TestCase):
         # 4:3 by default, each screen row repeated by the window's rule, also
         # when NAVIK_ASPECT asks for square pixels (the page shows 4:3 only);
         # with NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is. Then
-        # navik answers keys as ever: the chooser shows what they typed.
+        # navik answers keys as ever, at the chooser and on the map: the
+        # screen shows what they did, as navik-script's does without the F12.
         game, shots = self.folder('game'), self.folder('shots')
         demogen(game, 'demo', 1)
-        navik_script(game, shots, '+9500 type demo\n+1000 shot typed.png\n')
-        for query, height in (('', 480), ('?NAVIK_ASPECT=1:1', 480), ('?NAVIK_SHOT_ASPECT=1:1', 350)):
-            with self.subTest(query=query):
+        chooser, chooser_keys = '+9500\n', 'type demo\n'
+        on_map, map_keys = '+9000 type 1\nkey Enter\n+5000\n', 'key s\n'
+        navik_script(game, shots, chooser + chooser_keys + '+1000 shot typed.png\n')
+        navik_script(game, shots, on_map + map_keys + '+1000 shot asked.png\n')
+        rows = (('at the chooser', '', 480, chooser, chooser_keys, 'typed.png'),
+                ('at the chooser, square pixels asked', '?NAVIK_ASPECT=1:1', 480, chooser, chooser_keys, 'typed.png'),
+                ('at the chooser, the shot 1:1', '?NAVIK_SHOT_ASPECT=1:1', 350, chooser, chooser_keys, 'typed.png'),
+                ('on the map', '', 480, on_map, map_keys, 'asked.png'))
+        for what, query, height, before, after, answer in rows:
+            with self.subTest(what):
                 page = self.page(query)
-                page.replay('+9500 key f12\n', None)  # at the game chooser, a still picture
+                page.replay(before + 'key f12\n', None)  # a still picture, but for the text cursor
                 deadline = time.time() + 10
                 while page.folder_file('navik000.png') is None and time.time() < deadline:
                     time.sleep(0.1)
@@ -701,8 +709,8 @@ class PageTest(unittest.TestCase):
                         break
                     time.sleep(0.05)
                 self.assertTrue(shown == shot, 'the shot is not the canvas scaled to 640 x %d' % height)
-                page.replay('type demo\n', None)
-                page.wait_for_picture(os.path.join(shots, 'typed.png'), os.path.join(self.temp, 'differing'))
+                page.replay(after, None)
+                page.wait_for_picture(os.path.join(shots, answer), os.path.join(self.temp, 'differing'))
 
     def test_after_one_visit_the_page_runs_offline_and_a_new_build_replaces_the_kept_one(self):
         # A site of its own, so that a test can take it down and put up another build.
@@ -763,10 +771,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.shown('take'), 'Use navik in this tab instead')
         time.sleep(1)
         self.assertEqual(b.js('return Module.navik.frames'), 0)
-        # B takes navik over: A keeps its changes and stops, B runs with them.
+        # B takes navik over: A keeps its changes, the last one made just
+        # before, and stops; B runs with them.
+        a.js('FS.writeFile("/navik/late.txt", "written as navik moved");')
         b.click_control('take')
         b.wait_until('navik in tab B', lambda: b.js('return Module.navik.frames > 0'))
         self.assertIn('now open in another tab', a.wait_until('A handed over', lambda: a.shown('elsewhere-text')))
+        saved['late.txt'] = b'written as navik moved'
         for name, data in saved.items():
             self.assertEqual(b.folder_file(name), data, name)
         # B only chooses the game; what A saved stays kept.
