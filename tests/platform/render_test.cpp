@@ -1,10 +1,11 @@
 // The picture the backends show: palette, text screen, the mouse pointer over
 // the picture, and PNG files that read back as written.
 #include <gtest/gtest.h>
-#include <png.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -197,6 +198,7 @@ TEST_F(RenderTest, ShotAsShownRepeatsRowsTo4x3OrKeepsTheScreen) {
     }
 }
 
+#ifndef _WIN32  // links need privileges on Windows
 // A picture in a folder of its own is written whole: a link at its name is
 // replaced, not written through, and a failed write leaves the old picture.
 TEST_F(RenderTest, PngReplacesALinkAndAFailedWriteKeepsTheOldPicture) {
@@ -218,6 +220,7 @@ TEST_F(RenderTest, PngReplacesALinkAndAFailedWriteKeepsTheOldPicture) {
     EXPECT_EQ(fixture::read_file("shots/a.png"), first);
     EXPECT_EQ(std::filesystem::directory_iterator("shots")->path().filename(), "a.png");  // no leftover
 }
+#endif  // links
 
 // A drawing with every colour in both line widths, text at both sizes, a box,
 // console text and an echoed line, photographed by the scripted machine.

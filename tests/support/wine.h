@@ -24,20 +24,18 @@ inline bool installed() { return access(kLoader, X_OK) == 0 && access(kServer, X
 // A Wine prefix for the lifetime of the object. One the run names in
 // WINEPREFIX is used as it is and left; otherwise a new one is made in a
 // temporary folder and removed afterwards. Either way the Wine server is
-// stopped at the end, so no Wine process outlives the test.
+// stopped at the end, so no Wine process outlives the test. The prefix's
+// own commands run in a folder of its own: child::run leaves its output
+// files in the current folder for a while, and a test's may be the source
+// tree.
 class Prefix {
 public:
-    Prefix() {
+    Prefix() : work_(scratch::new_folder("navik-wine")) {
         const char* given = std::getenv("WINEPREFIX");
-        if (given && *given) {
-            path_ = given;
-        } else {
-            path_ = scratch::new_folder("navik-wine");
-            own_ = true;
-        }
+        path_ = given && *given ? given : work_ + "/prefix";
         // Nothing is to be installed or asked on the way: no .NET or web
         // engine, no messages.
-        const child::Result r = child::run({kLoader, "wineboot", "-i"}, env(), 180000);
+        const child::Result r = run({kLoader, "wineboot", "-i"}, 180000);
         ok_ = r.status == 0;
         why_ = "wineboot: status " + std::to_string(r.status) + " " + r.err;
         // What the boot left running knows no display; the first program
@@ -46,23 +44,21 @@ public:
     }
     ~Prefix() {
         stop_programs();
-        if (own_) {
-            std::error_code ec;
-            std::filesystem::remove_all(path_, ec);
-        }
+        std::error_code ec;
+        std::filesystem::remove_all(work_, ec);
     }
     Prefix(const Prefix&) = delete;
     Prefix& operator=(const Prefix&) = delete;
 
     bool ok() const { return ok_; }
+    const std::string& why() const { return why_; }
 
     // Ends every Wine program of the prefix and its server (which would
     // otherwise stay a while, tied to the display it last used).
     void stop_programs() const {
-        child::run({kServer, "-k"}, env(), 30000);
-        child::run({kServer, "-w"}, env(), 30000);
+        run({kServer, "-k"}, 30000);
+        run({kServer, "-w"}, 30000);
     }
-    const std::string& why() const { return why_; }
 
     // The environment of every Wine program run in this prefix.
     std::vector<std::string> env() const {
@@ -70,8 +66,18 @@ public:
     }
 
 private:
+    // Runs a command of the prefix's own in its work folder.
+    child::Result run(const std::vector<std::string>& argv, int limit_ms) const {
+        std::error_code ec;
+        const std::filesystem::path back = std::filesystem::current_path(ec);
+        std::filesystem::current_path(work_, ec);
+        child::Result r = child::run(argv, env(), limit_ms);
+        std::filesystem::current_path(back, ec);
+        return r;
+    }
+
+    std::string work_;
     std::string path_;
-    bool own_ = false;
     bool ok_ = false;
     std::string why_;
 };

@@ -214,7 +214,7 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
         {"cd build/release && NAVIK_BIN=$PWD/bin bin/test_ui --gtest_shuffle --gtest_random_seed=N",
          "scripts/test runs every binary shuffled", 0, nullptr},
         {"cd build/release && NAVIK_BIN=$PWD/bin NAVIK_WINDOWS_BIN=$PWD/../windows/bin wine/test_wine_e2e",
-         "scripts/test's wine stage runs it whole and shuffled", 0, nullptr},
+         "scripts/test's windows stage runs it whole and shuffled", 0, nullptr},
         {"/usr/bin/python3 tests/web/page_test.py --page build/web --bin build/release/bin -k reload",
          "scripts/test runs every page test", 0, nullptr},
         {"/usr/bin/python3 tests/web/page_test.py --page build/web --bin build/release/bin --browser firefox -k reload",

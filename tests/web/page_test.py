@@ -676,14 +676,22 @@ class PageTest(unittest.TestCase):
         # 4:3 by default, each screen row repeated by the window's rule, also
         # when NAVIK_ASPECT asks for square pixels (the page shows 4:3 only);
         # with NAVIK_SHOT_ASPECT=1:1 the 640 x 350 screen as it is. Then
-        # navik answers keys as ever: the chooser shows what they typed.
+        # navik answers keys as ever, at the chooser and on the map: the
+        # screen shows what they did, as navik-script's does without the F12.
         game, shots = self.folder('game'), self.folder('shots')
         demogen(game, 'demo', 1)
-        navik_script(game, shots, '+9500 type demo\n+1000 shot typed.png\n')
-        for query, height in (('', 480), ('?NAVIK_ASPECT=1:1', 480), ('?NAVIK_SHOT_ASPECT=1:1', 350)):
-            with self.subTest(query=query):
+        chooser, chooser_keys = '+9500\n', 'type demo\n'
+        on_map, map_keys = '+9000 type 1\nkey Enter\n+5000\n', 'key s\n'
+        navik_script(game, shots, chooser + chooser_keys + '+1000 shot typed.png\n')
+        navik_script(game, shots, on_map + map_keys + '+1000 shot asked.png\n')
+        rows = (('at the chooser', '', 480, chooser, chooser_keys, 'typed.png'),
+                ('at the chooser, square pixels asked', '?NAVIK_ASPECT=1:1', 480, chooser, chooser_keys, 'typed.png'),
+                ('at the chooser, the shot 1:1', '?NAVIK_SHOT_ASPECT=1:1', 350, chooser, chooser_keys, 'typed.png'),
+                ('on the map', '', 480, on_map, map_keys, 'asked.png'))
+        for what, query, height, before, after, answer in rows:
+            with self.subTest(what):
                 page = self.page(query)
-                page.replay('+9500 key f12\n', None)  # at the game chooser, a still picture
+                page.replay(before + 'key f12\n', None)  # a still picture, but for the text cursor
                 deadline = time.time() + 10
                 while page.folder_file('navik000.png') is None and time.time() < deadline:
                     time.sleep(0.1)
@@ -701,8 +709,8 @@ class PageTest(unittest.TestCase):
                         break
                     time.sleep(0.05)
                 self.assertTrue(shown == shot, 'the shot is not the canvas scaled to 640 x %d' % height)
-                page.replay('type demo\n', None)
-                page.wait_for_picture(os.path.join(shots, 'typed.png'), os.path.join(self.temp, 'differing'))
+                page.replay(after, None)
+                page.wait_for_picture(os.path.join(shots, answer), os.path.join(self.temp, 'differing'))
 
     def test_after_one_visit_the_page_runs_offline_and_a_new_build_replaces_the_kept_one(self):
         # A site of its own, so that a test can take it down and put up another build.
@@ -763,10 +771,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.shown('take'), 'Use navik in this tab instead')
         time.sleep(1)
         self.assertEqual(b.js('return Module.navik.frames'), 0)
-        # B takes navik over: A keeps its changes and stops, B runs with them.
+        # B takes navik over: A keeps its changes, the last one made just
+        # before, and stops; B runs with them.
+        a.js('FS.writeFile("/navik/late.txt", "written as navik moved");')
         b.click_control('take')
         b.wait_until('navik in tab B', lambda: b.js('return Module.navik.frames > 0'))
         self.assertIn('now open in another tab', a.wait_until('A handed over', lambda: a.shown('elsewhere-text')))
+        saved['late.txt'] = b'written as navik moved'
         for name, data in saved.items():
             self.assertEqual(b.folder_file(name), data, name)
         # B only chooses the game; what A saved stays kept.
@@ -926,6 +937,21 @@ key Enter
         page.wait_synced()
         self.assertEqual(page.opfs_files('game')['navik000.png'], page.folder_file('navik000.png'))
 
+    def test_in_an_opened_folder_the_printer_file_the_address_names_is_appended_to(self):
+        game = self.folder('game')
+        import_game(game, 'live', [{'sector': 1, 'known': True, 'area': 'Home', 'warps': [2]}])
+        files = {n: open(os.path.join(game, n), 'rb').read() for n in os.listdir(game)}
+        earlier = b'an earlier report\n'
+        files['report.txt'] = earlier
+        page = self.page('?NAVIK_PRINTER=report.txt')
+        page.opfs_fill('game', files)
+        page.open_opfs_folder('game')
+        page.replay('+9000 type 1\nkey Enter\n+5000 key p\n+2500 key n\n+2500 key n\n+3000\n', None)
+        page.wait_synced()
+        report = page.opfs_files('game')['report.txt']
+        self.assertTrue(report.startswith(earlier) and b'Stardock' in report[len(earlier):], report[:200])
+        self.assertNotIn('PRINTER.TXT', page.opfs_files('game'))
+
     def test_a_remembered_folder_that_is_gone_leaves_navik_in_the_browsers_folder(self):
         demo = self.folder('demo')
         demogen(demo, 'demo', 1)
@@ -1065,6 +1091,14 @@ key Enter
         for name in ('demo.Map', 'demo.m0'):
             with open(os.path.join(game, name), 'rb') as f:
                 self.assertEqual(page.folder_file(name), f.read(), name)
+
+    @only_in('chromium')
+    def test_the_page_is_an_app_the_browser_can_install(self):
+        # Installing is the browser's own menu; its DevTools say whether it would offer it.
+        page = self.page()
+        self.assertEqual(page.tab.cdp('Page.getInstallabilityErrors', {})['installabilityErrors'], [])
+        manifest = page.tab.cdp('Page.getAppManifest', {})
+        self.assertEqual((manifest['errors'], manifest['url'].split('/')[-1]), ([], 'manifest.webmanifest'))
 
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')

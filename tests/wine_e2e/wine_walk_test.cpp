@@ -444,6 +444,19 @@ TEST_F(WineWindow, CtrlCAndCtrlBreakAtAQuestionEndNavik) {
     }
 }
 
+// Closing the window, as a window manager does for the user, ends navik
+// with status 0, as on Linux.
+TEST_F(WineWindow, ClosingTheWindowEndsNavikWithStatusZero) {
+    check_tools();
+    if (HasFatalFailure()) return;
+    scratch::TempDir dir;
+    start(dir.path());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(wait_for_text("NAVIK", 40000)) << "no credits";
+    ASSERT_TRUE(server_->close_window(win_));
+    EXPECT_EQ(wait_end(20000), 0);
+}
+
 // pairex.exe and Linux pairex on the same folders: the same lines with the
 // same CR LF ends, the same message and the same status.
 TEST(WinePairex, PrintsWhatLinuxPairexPrints) {

@@ -8,7 +8,14 @@
 
   // The files navik reads or writes; the rest of the folder is left alone.
   var GAME_FILE = /\.(not|prt|sec|plt|pth|shp|trd|cfg)$/i;
-  var NAVIK_FILE = /(\.(map|mjn|m\d)|^gamename|^printer\.txt|^navik\d{3}\.png)$/i;
+  var NAVIK_FILE = /(\.(map|mjn|m\d|mrk)|^gamename|^printer\.txt|^navik\d{3}\.png)$/i;
+  function wanted(name) {
+    if (!allowedName(name)) return false;
+    // A printer file named in the address is navik's too.
+    var printer = typeof ENV !== 'undefined' && ENV.NAVIK_PRINTER;
+    return GAME_FILE.test(name) || NAVIK_FILE.test(name) ||
+      (!!printer && printer.toLowerCase() === name.toLowerCase());
+  }
   // The whole-file writer's new files, before they are renamed into place.
   var PART_FILE = /^(~nvk\d+\.\d{3}|\.incoming)$/;
 
@@ -98,8 +105,7 @@
     var seen = new Set();
     for await (var entry of dir.entries()) {
       var name = entry[0], handle = entry[1];
-      if (handle.kind !== 'file' || !allowedName(name) || !(GAME_FILE.test(name) || NAVIK_FILE.test(name)))
-        continue;
+      if (handle.kind !== 'file' || !wanted(name)) continue;
       seen.add(name);
       if (pending.has(name)) continue;  // navik's own write of it is on its way
       var file = await handle.getFile();
@@ -145,6 +151,11 @@
     }
     var data = FS.readFile(path + '/' + name);
     pend(name, async function () {
+      if (!known.has(name) && await present(name)) {
+        // A file navik never read is never written over.
+        say('navik did not write ' + name + ' into ' + dir.name + ': the folder has a file of that name it never read');
+        return;
+      }
       var handle = await dir.getFileHandle(name, { create: true });
       // The browser writes a new file and puts it in place on close: a tab
       // closed meanwhile leaves the old file.
@@ -160,9 +171,17 @@
       known.set(name, { size: file.size, modified: file.lastModified });
     });
   }
+  function present(name) {
+    return dir.getFileHandle(name).then(function () { return true; }, function (e) {
+      if (e.name === 'NotFoundError') return false;
+      if (e.name === 'TypeMismatchError') return true;  // a folder has the name
+      throw e;
+    });
+  }
   function removeBack(name) {
     if (GAME_FILE.test(name)) return;
     pend(name, async function () {
+      if (!known.has(name)) return;  // nothing of navik's there to remove
       try {
         await dir.removeEntry(name);
       } catch (e) {

@@ -232,6 +232,11 @@ public:
         case WM_SYSKEYDOWN:
             if (key_down(w, l)) return 0;
             break;
+        case WM_SYSCOMMAND:
+            // A tap of Alt would hand the next keys to the window's menu;
+            // they stay the program's (Alt+Space still opens the menu).
+            if ((w & 0xFFF0) == SC_KEYMENU && l != ' ') return 0;
+            break;
         case WM_CHAR:
         case WM_SYSCHAR:
             typing_.typed(uint16_t(w), typed_);

@@ -283,7 +283,9 @@ int open_output(const std::string& path, bool append, Output kind) {
         errno = ENOENT;
         return -1;
     }
-    const DWORD access = append ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
+    // A device (LPT1) takes plain writes; a file opened to append gets every
+    // write at its end, wherever another writer has left the end meanwhile.
+    const DWORD access = append && kind != Output::Anything ? FILE_APPEND_DATA | SYNCHRONIZE : GENERIC_WRITE;
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (kind == Output::OwnFile ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE h = CreateFileW(w.c_str(), access, kShareAll, nullptr, OPEN_ALWAYS, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
