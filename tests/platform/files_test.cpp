@@ -8,7 +8,9 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -468,6 +470,49 @@ TEST_F(Files, WholeWriteReplacesALinkAndLeavesItsTargetAlone) {
     EXPECT_FALSE(std::filesystem::is_symlink("dangling"));
     EXPECT_EQ(file_text(outside), "keep me");
     EXPECT_FALSE(std::filesystem::exists(outside_dir.path() + "/missing"));
+}
+
+// A FIFO or a socket at the name is no file to replace: the rename would put
+// a plain file where it stood (as root, even a device under /dev, through
+// "navik-query export --out /dev/full"). It is refused and left in place.
+TEST_F(Files, WholeWriteRefusesWhatIsNeitherAFileNorALinkAndLeavesIt) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool fifo;      // else a socket
+        bool as_path;   // through write_whole_path, as navik-query's --out
+    };
+    const Case cases[] = {
+        {"a FIFO at a map's name", "tst.m0", true, false},
+        {"a socket at the index's name", "tst.Map", false, false},
+        {"a FIFO named by a path", "./out.json", true, true},
+        {"a socket named by a path", "./picture.svg", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine::TempDir here;  // now the current folder
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(c.name, 0644), 0);
+        } else {
+            const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_GE(sock, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::strncpy(addr.sun_path, c.name, sizeof addr.sun_path - 1);
+            ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+            ::close(sock);
+        }
+        const std::set<std::string> before = folder();
+        errno = 0;
+        const std::string text = "new";
+        EXPECT_FALSE(c.as_path ? pc::write_whole_path(c.name, text.data(), text.size()) : write_whole(c.name, text));
+        EXPECT_STREQ(pc::dos_error_text(errno), "not a plain file");
+        struct stat st;
+        ASSERT_EQ(::lstat(c.name, &st), 0);
+        EXPECT_TRUE(c.fifo ? S_ISFIFO(st.st_mode) : S_ISSOCK(st.st_mode));
+        EXPECT_EQ(folder(), before);  // and no temporary file left
+        std::filesystem::current_path(dir.path());
+    }
 }
 
 TEST_F(Files, PlainOpenRefusesLinksAndFolders) {
