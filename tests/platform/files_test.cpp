@@ -53,43 +53,28 @@ protected:
     }
 };
 
-TEST_F(Files, ModesReadWriteAppendAndUpdate) {
-    pc::DosFile* f = pc::dos_fopen("new.bin", "wb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(pc::dos_fwrite("abcdef", 2, 3, f), 3u);
-    char c;
-    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 0u);  // "wb" does not read
-    EXPECT_EQ(pc::dos_fclose(f), 0);
-    EXPECT_EQ(file_text("new.bin"), "abcdef");
-
-    f = pc::dos_fopen("new.bin", "ab");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(pc::dos_fseek(f, 0, 0), 0);
-    EXPECT_EQ(pc::dos_fwrite("gh", 1, 2, f), 2u);  // appends whatever the position
-    EXPECT_EQ(pc::dos_ftell(f), 8);
-    pc::dos_fclose(f);
-    EXPECT_EQ(file_text("new.bin"), "abcdefgh");
-
-    f = pc::dos_fopen("new.bin", "r+b");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(pc::dos_fseek(f, 2, 0), 0);
-    EXPECT_EQ(pc::dos_fwrite("XY", 1, 2, f), 2u);
-    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 1u);
-    EXPECT_EQ(c, 'e');
-    ASSERT_EQ(pc::dos_fseek(f, -1, 2), 0);
-    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 1u);
-    EXPECT_EQ(c, 'h');
-    pc::dos_fclose(f);
-    EXPECT_EQ(file_text("new.bin"), "abXYefgh");
-
-    f = pc::dos_fopen("new.bin", "wb");  // truncates
-    ASSERT_NE(f, nullptr);
-    pc::dos_fclose(f);
-    EXPECT_EQ(file_text("new.bin"), "");
-
+// Files open only to be read: "r+b" asks for update as DOS would, so that it
+// fails where DOS would refuse, but no mode writes in place, and a mode that
+// would create or cut a file opens nothing and leaves the file as it was.
+TEST_F(Files, ModesReadAndUpdateOpenAndNoModeWrites) {
+    put("old.bin", "abcdefgh");
+    for (const char* mode : {"rb", "r+b", "rb+"}) {
+        SCOPED_TRACE(mode);
+        pc::DosFile* f = pc::dos_fopen("old.bin", mode);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(pc::dos_fseek(f, 2, 0), 0);
+        EXPECT_EQ(read_rest(f), "cdefgh");
+        pc::dos_fclose(f);
+    }
+    for (const char* mode : {"wb", "ab", "w", "a", "x", ""}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(pc::dos_fopen("old.bin", mode), nullptr);
+        EXPECT_EQ(pc::dos_fopen("new.bin", mode), nullptr);
+    }
+    EXPECT_EQ(file_text("old.bin"), "abcdefgh");
+    EXPECT_FALSE(std::filesystem::exists("new.bin"));
     EXPECT_EQ(pc::dos_fopen("missing.bin", "rb"), nullptr);
     EXPECT_EQ(pc::dos_fopen("missing.bin", "r+b"), nullptr);
-    EXPECT_EQ(pc::dos_fopen("new.bin", "x"), nullptr);
 }
 
 TEST_F(Files, ReadsAtTheEndGiveShortCountsAndSeeksPastTheEndAreAllowed) {
@@ -113,7 +98,6 @@ TEST_F(Files, ReadsAtTheEndGiveShortCountsAndSeeksPastTheEndAreAllowed) {
         EXPECT_EQ(pc::dos_fseek(f, 3, 0), 0);
         EXPECT_EQ(pc::dos_fseek(f, 2, 1), 0);
         EXPECT_EQ(read_rest(f), "56789");
-        EXPECT_EQ(pc::dos_fwrite("z", 1, 1, f), std::strcmp(mode, "rb") ? 1u : 0u);
         pc::dos_fclose(f);
     }
 }
@@ -271,10 +255,7 @@ TEST_F(Files, NamesAreCaseInsensitive) {
     pc::dos_fclose(f);
 
     // Writing to a case variant writes the existing file, not a new one.
-    f = pc::dos_fopen("GAME.NOT", "ab");
-    ASSERT_NE(f, nullptr);
-    pc::dos_fwrite("e", 1, 1, f);
-    pc::dos_fclose(f);
+    EXPECT_TRUE(pc::dos_write_whole("GAME.NOT", "note", 4));
     EXPECT_EQ(file_text("Game.Not"), "note");
 #ifndef _WIN32  // Windows finds any case itself
     EXPECT_FALSE(std::filesystem::exists("GAME.NOT"));
@@ -317,9 +298,7 @@ TEST_F(Files, NamesAreCaseInsensitive) {
 #endif
 
     // A new file keeps the name as given.
-    f = pc::dos_fopen("Fresh.Map", "wb");
-    ASSERT_NE(f, nullptr);
-    pc::dos_fclose(f);
+    EXPECT_TRUE(pc::dos_write_whole("Fresh.Map", "", 0));
     EXPECT_TRUE(std::filesystem::exists("Fresh.Map"));
 }
 
