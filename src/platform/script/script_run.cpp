@@ -35,12 +35,13 @@ namespace {
 // A shot waits for typed keys to be read, so it shows their effect; but not
 // longer than this, in case the program never reads them.
 constexpr uint64_t kShotHoldMs = 1000;
-// How often a child is looked at while it works, in real microseconds: soon
-// after it was last seen to start or to write (a prompt is followed by a
-// read within microseconds, and with one processor the child asks while we
-// wait), then less and less often.
-constexpr int kChildFirstLookUs = 50;
-constexpr int kChildLookUs = 1000;
+// How often a child is looked at while it works, in real microseconds: often
+// for a while after it started or last wrote (a prompt is followed by a read
+// within microseconds, and on one processor the child asks while we wait,
+// the processor idle until we look), then once a millisecond.
+constexpr long kChildSoonLookUs = 50;
+constexpr long kChildLookUs = 1000;
+constexpr auto kChildSoonFor = std::chrono::milliseconds(20);
 // Where the system cannot tell whether a child reads, real time it must be
 // quiet before it counts as waiting for input.
 constexpr int kChildQuietMs = 50;
@@ -109,7 +110,6 @@ struct Machine::State {
         if (pid != child_pid) {
             child_pid = pid;
             child_since = quiet_since = real_now;
-            look_us = kChildFirstLookUs;
         } else if (pid > 0 && real_now - child_since > kChildRealLimit) {
             throw EndOfRun{RunEnd::BudgetSpent};
         }
@@ -117,7 +117,6 @@ struct Machine::State {
         auto output_within_us = [&](long us) {
             if (host::wait_readable_us(fd, -1, us) == 0) return false;
             quiet_since = std::chrono::steady_clock::now();
-            look_us = kChildFirstLookUs;
             return true;  // output, end of file, or a signal: the caller looks
         };
         auto output_within = [&](int ms) { return output_within_us(ms < 0 ? -1L : long(ms) * 1000); };
@@ -134,13 +133,10 @@ struct Machine::State {
         case ChildInput::Busy:
             // One quiet for very long gets events regardless, even past keys
             // it never took, so a stuck child cannot hang the run.
-            if (timeout_ms != 0) {
-                const long us = look_us;
-                look_us = std::min(kChildLookUs, look_us * 2);
-                if (output_within_us(us)) return;
-            } else if (output_within(0)) {
+            if (output_within_us(timeout_ms == 0                             ? 0
+                                 : real_now - quiet_since < kChildSoonFor ? kChildSoonLookUs
+                                                                          : kChildLookUs))
                 return;
-            }
             stuck = std::chrono::steady_clock::now() - quiet_since >= kChildStuckAfter;
             if (!stuck) return;
             break;
@@ -273,7 +269,6 @@ struct Machine::State {
     int child_pid = 0;
     std::chrono::steady_clock::time_point child_since{};
     std::chrono::steady_clock::time_point quiet_since{};  // the child's last output or question
-    int look_us = kChildFirstLookUs;  // the next look at a busy child
 };
 
 Machine::Machine(const RunOptions& options) : s_(std::make_unique<State>(options)) {}
