@@ -353,25 +353,26 @@ void outtextxy(int x, int y, const char* text) {
     y += g_video.vp_top;
     if (y >= kScreenH || y + step <= 0) return;
     video_touch_rows(y, y + step - 1);
+    const uint64_t ink = 0x0101010101010101ull * c;
+    const GlyphMasks& masks = glyph_masks();
+    const bool rows_on_screen = y >= 0 && y + step <= kScreenH;
     for (const char* p = text; *p && x < kScreenW; ++p, x += step) {
         if (x + step <= 0) continue;
-        const uint8_t* g = glyph8x8(uint8_t(*p));
-        if (x >= 0 && y >= 0 && x + step <= kScreenW && y + step <= kScreenH) {
-            // Wholly on the screen: write the set bits straight into the rows.
-            if (size == 1) {
-                const uint64_t ink = 0x0101010101010101ull * c;
-                const uint64_t* masks = glyph_masks().row[uint8_t(*p)];
-                for (int row = 0; row < 8; ++row) {
-                    const uint64_t m = masks[row];
-                    if (m == 0) continue;
-                    uint8_t* dst = &g_video.pixels[y + row][x];
-                    uint64_t d;
-                    std::memcpy(&d, dst, sizeof d);
-                    d = (d & ~m) | (ink & m);
-                    std::memcpy(dst, &d, sizeof d);
-                }
-                continue;
+        if (size == 1 && rows_on_screen && x >= 0 && x + 8 <= kScreenW) {
+            // Wholly on the screen: each row that has ink one masked 8-byte write.
+            const uint64_t* m = masks.row[uint8_t(*p)];
+            uint8_t* dst = &g_video.pixels[y][x];
+            for (int row = 0; row < 8; ++row, dst += kScreenW) {
+                if (m[row] == 0) continue;
+                uint64_t d;
+                std::memcpy(&d, dst, sizeof d);
+                d = (d & ~m[row]) | (ink & m[row]);
+                std::memcpy(dst, &d, sizeof d);
             }
+            continue;
+        }
+        const uint8_t* g = glyph8x8(uint8_t(*p));
+        if (x >= 0 && rows_on_screen && x + step <= kScreenW) {
             for (int row = 0; row < 8; ++row) {
                 for (unsigned bits = g[row]; bits; bits &= bits - 1) {
                     const int col = 7 - __builtin_ctz(bits);
