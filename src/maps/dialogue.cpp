@@ -167,13 +167,11 @@ bool index_there() {
     return pc::dos_exists(index);
 }
 
-// Why an index that is there did not open for update, from the errno of
-// read_index.
+}  // namespace
+
 int index_refusal(int err) {
     return err == EACCES || err == EPERM || err == EROFS ? kReadOnly : kNoIndex;
 }
-
-}  // namespace
 
 void say_failure(const char* what, int err, bool reading) {
     char line[80];

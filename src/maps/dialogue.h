@@ -26,6 +26,10 @@ void load_dialogue(char* Name);
 // (such as "Map not saved"), then why, from errno (as a read's when reading).
 void say_failure(const char* what, int err, bool reading = false);
 
+// Why an index that is there did not open for update, from the errno of
+// read_index: read-only, or kNoIndex.
+int index_refusal(int err);
+
 // Reasons said with say_failure besides those of errno.
 enum MapsFailure {
     kInUse = -1,       // another program holds the maps' lock

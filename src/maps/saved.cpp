@@ -31,11 +31,12 @@ int write_choice(const SaveChoice& c) {
     Slots Des;
     bool whole = true;
     int Len = read_index(Des, &whole);
+    const int open_err = errno;
     if (!whole) return kDamaged;
     if (Len < 0) {
         char index[kMapFileName];
         index_name(index, sizeof index);
-        if (pc::dos_exists(index)) return kNoIndex;
+        if (pc::dos_exists(index)) return index_refusal(open_err);
         Len = 0;
     }
     int slot = Len;

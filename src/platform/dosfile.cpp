@@ -20,7 +20,7 @@ namespace pc {
 
 struct DosFile {
     host::FileHandle fd = host::kNoFile;  // none while a read-only name holds no file
-    bool readable = false, writable = false, append = false;
+    bool update = false;         // "r+b": opened as for writing, as DOS checks it, and only read
     bool follows = false;        // read-only: reads follow the name to the file it holds
     bool plain_only = false;     // and only to a plain file, never through a link
     std::string name;            // the DOS name it was opened by (for follows)
@@ -183,21 +183,13 @@ DosFile* open_file(const char* name, const char* mode, bool plain_only) {
     std::string m(mode);
     host::OpenMode how;
     DosFile f;
-    bool create = false;
+    // No mode writes: every file goes whole through dos_write_whole, never
+    // in place.
     if (m == "rb" || m == "r") {
         how = host::OpenMode::Read;
-        f.readable = true;
     } else if (m == "r+b" || m == "rb+" || m == "r+") {
         how = host::OpenMode::ReadWrite;
-        f.readable = f.writable = true;
-    } else if (m == "wb" || m == "w") {
-        how = host::OpenMode::Truncate;
-        f.writable = true;
-        create = true;
-    } else if (m == "ab" || m == "a") {
-        how = host::OpenMode::Append;
-        f.writable = f.append = true;
-        create = true;
+        f.update = true;
     } else {
         return nullptr;
     }
@@ -213,14 +205,13 @@ DosFile* open_file(const char* name, const char* mode, bool plain_only) {
     std::string real;
     if (!resolve(name, real)) {
         errno = ENOENT;
-        if (!create) return nullptr;
-        real = name;  // a new file gets the name as given
+        return nullptr;
     }
     host::FileStamp stamp;
     const host::FileHandle fd = host::open_plain(real, how, plain_only, stamp);
     if (fd == host::kNoFile) return nullptr;
     f.fd = fd;
-    if (f.readable && !f.writable) {
+    if (!f.update) {
         f.follows = true;
         f.plain_only = plain_only;
         f.name = name;
@@ -254,7 +245,7 @@ dos_read_pass::~dos_read_pass() {
 DosFile* dos_fopen_plain(const char* name, const char* mode) { return open_file(name, mode, true); }
 
 size_t dos_fread(void* buf, size_t size, size_t count, DosFile* f) {
-    if (!valid(f) || !f->readable || !buf || size == 0 || count == 0) return 0;
+    if (!valid(f) || !buf || size == 0 || count == 0) return 0;
     if (count > SIZE_MAX / size) return 0;
     size_t want = size * count;
     size_t got = 0;
@@ -265,23 +256,6 @@ size_t dos_fread(void* buf, size_t size, size_t count, DosFile* f) {
     }
     f->pos += static_cast<long>(got);
     return got / size;
-}
-
-size_t dos_fwrite(const void* buf, size_t size, size_t count, DosFile* f) {
-    if (!valid(f) || !f->writable || !buf || size == 0 || count == 0) return 0;
-    if (count > SIZE_MAX / size) return 0;
-    const size_t want = size * count;
-    const auto* bytes = static_cast<const uint8_t*>(buf);
-    size_t done;
-    if (f->append) {
-        uint64_t end = static_cast<uint64_t>(f->pos);
-        done = host::append(f->fd, bytes, want, end);
-        f->pos = static_cast<long>(end);
-    } else {
-        done = host::write_at(f->fd, bytes, want, static_cast<uint64_t>(f->pos));
-        f->pos += static_cast<long>(done);
-    }
-    return done / size;
 }
 
 int dos_fseek(DosFile* f, long offset, int whence) {

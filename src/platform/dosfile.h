@@ -15,9 +15,11 @@ namespace pc {
 
 struct DosFile;
 
-DosFile* dos_fopen(const char* name, const char* mode);  // "rb", "r+b", "wb", "ab"
+// "rb", or "r+b": opened for update, so it fails where DOS would refuse to
+// write the file, but only read. There is no mode that writes: every file is
+// written whole by dos_write_whole.
+DosFile* dos_fopen(const char* name, const char* mode);
 size_t dos_fread(void* buf, size_t size, size_t count, DosFile* f);
-size_t dos_fwrite(const void* buf, size_t size, size_t count, DosFile* f);
 int dos_fseek(DosFile* f, long offset, int whence);  // 0 on success
 long dos_ftell(DosFile* f);
 int dos_fclose(DosFile* f);

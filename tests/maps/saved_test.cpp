@@ -907,6 +907,8 @@ void cut_short_deletion(int k) {
     EXPECT_TRUE(exists("tst.Mjn"));
 }
 
+Bytes journal_bytes(int k, int n, const std::vector<Bytes>& layouts, const Bytes& index);
+
 // Saves and deletions that change nothing say why on the top strip, the
 // way the save's own abort message is shown, and write nothing.
 TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
@@ -925,6 +927,7 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
         size_t later_junk = 0;     // bytes after its whole records
         bool later_link = false;   // another program makes the index a link then
         bool unfinished = false;   // a deletion cut short that cannot be completed
+        bool later_journal = false;  // another program's deletion cut short at lock_at
     };
     const Case cases[] = {
         {"ten maps already", 's', ten_entries(), "", "Map not saved: ten maps already"},
@@ -946,10 +949,17 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
          .typed = "new\r", .said = "Map not saved: an earlier deletion is unfinished", .unfinished = true},
         {.what = "load, an earlier deletion that cannot be completed", .command = 'l', .index = {"a", "b"},
          .typed = "", .said = "Maps not listed: an earlier deletion is unfinished", .unfinished = true},
+        // Said before the description is asked for, not as the list being full.
+        {.what = "save, ten listed and an earlier deletion that cannot be completed", .command = 's',
+         .index = ten_entries(), .typed = "", .said = "Map not saved: an earlier deletion is unfinished",
+         .unfinished = true},
         // Checked again under the lock: another program changed the index
         // while the description was being typed.
         {.what = "save, another program filled the list meanwhile", .command = 's', .index = nine_entries(),
          .typed = "new\r", .said = "Map not saved: ten maps already", .lock_at = 50, .index_later = ten_entries()},
+        {.what = "save, another program's deletion cut short meanwhile", .command = 's', .index = {"a", "b"},
+         .typed = "new\r", .said = "Map not saved: an earlier deletion is unfinished", .lock_at = 50,
+         .later_journal = true},
         {.what = "save, another program damaged the index meanwhile", .command = 's', .index = {"a", "b"},
          .typed = "new\r", .said = "Map not saved: the map index is damaged", .lock_at = 50,
          .index_later = {"a", "b"}, .later_junk = 30},
@@ -987,14 +997,20 @@ TEST(SavedMaps, WhatChangesNothingIsSaidOnTheTopLine) {
                 std::filesystem::create_symlink("elsewhere", "tst.Map");
             });
         }
+        if (c.later_journal) {
+            s.machine.at(c.lock_at, [] {
+                fixture::write_file("tst.Mjn", journal_bytes(0, 2, {numbered(1)}, index_bytes({"b"})));
+            });
+        }
         if (c.command == 'd') keys(s, 100, {kDown, kd, kEnter, ky});
         else if (c.command == 'l') keys(s, 100, {kEnter});
         else s.machine.type(100, c.typed);
         std::set<std::string> seen;
         for (uint64_t t = 150; t < 4000; t += 50) s.machine.at(t, [&] { seen.insert(read_text(0, 0, 62, 15)); });
         {
-            WriteFault fault(c.unfinished ? pc::WriteStep::Move : pc::WriteStep::Create,
-                             c.unfinished ? 0 : c.disk_full ? 1 : 1000);
+            const bool stuck = c.unfinished || c.later_journal;  // its moves refused
+            WriteFault fault(stuck ? pc::WriteStep::Move : pc::WriteStep::Create,
+                             stuck ? 0 : c.disk_full ? 1 : 1000);
             run(c.command == 's' ? navik::save_map : navik::load_map);
         }
         other.reset();
@@ -1255,11 +1271,14 @@ TEST(SavedMaps, AnIndexThatIsThereButDoesNotOpenIsSaidSo) {
         char command;  // 'l' LOAD, 's' SAVE
         bool link;     // else read-only
         const char* said;
+        bool later = false;  // made read-only while the description was typed
     };
     const Case cases[] = {
         {"load, a read-only index", 'l', false, "Maps not listed: the map index is read-only"},
         {"save, a read-only index", 's', false, "Map not saved: the map index is read-only"},
         {"load, a linked index", 'l', true, "Maps not listed: the map index does not open"},
+        {"save, the index made read-only while the description was typed", 's', false,
+         "Map not saved: the map index is read-only", true},
     };
     const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
     for (const Case& c : cases) {
@@ -1272,8 +1291,13 @@ TEST(SavedMaps, AnIndexThatIsThereButDoesNotOpenIsSaidSo) {
             std::filesystem::create_symlink("elsewhere", "tst.Map");
         } else {
             fixture::write_file("tst.Map", index);
-            ASSERT_EQ(::chmod("tst.Map", 0444), 0);
+            ASSERT_EQ(::chmod("tst.Map", c.later ? 0644 : 0444), 0);
+            // The user's own index, which the user makes read-only later.
+            if (c.later && ::geteuid() == 0) {
+                ASSERT_EQ(::chown("tst.Map", user, user), 0);
+            }
         }
+        if (c.later) s.machine.at(50, [] { EXPECT_EQ(::chmod("tst.Map", 0444), 0); });
         numbered_maps(2);
         const auto before = map_files();
         std::filesystem::permissions(".", std::filesystem::perms::all);

@@ -8,7 +8,9 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -51,43 +53,28 @@ protected:
     }
 };
 
-TEST_F(Files, ModesReadWriteAppendAndUpdate) {
-    pc::DosFile* f = pc::dos_fopen("new.bin", "wb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(pc::dos_fwrite("abcdef", 2, 3, f), 3u);
-    char c;
-    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 0u);  // "wb" does not read
-    EXPECT_EQ(pc::dos_fclose(f), 0);
-    EXPECT_EQ(file_text("new.bin"), "abcdef");
-
-    f = pc::dos_fopen("new.bin", "ab");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(pc::dos_fseek(f, 0, 0), 0);
-    EXPECT_EQ(pc::dos_fwrite("gh", 1, 2, f), 2u);  // appends whatever the position
-    EXPECT_EQ(pc::dos_ftell(f), 8);
-    pc::dos_fclose(f);
-    EXPECT_EQ(file_text("new.bin"), "abcdefgh");
-
-    f = pc::dos_fopen("new.bin", "r+b");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(pc::dos_fseek(f, 2, 0), 0);
-    EXPECT_EQ(pc::dos_fwrite("XY", 1, 2, f), 2u);
-    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 1u);
-    EXPECT_EQ(c, 'e');
-    ASSERT_EQ(pc::dos_fseek(f, -1, 2), 0);
-    EXPECT_EQ(pc::dos_fread(&c, 1, 1, f), 1u);
-    EXPECT_EQ(c, 'h');
-    pc::dos_fclose(f);
-    EXPECT_EQ(file_text("new.bin"), "abXYefgh");
-
-    f = pc::dos_fopen("new.bin", "wb");  // truncates
-    ASSERT_NE(f, nullptr);
-    pc::dos_fclose(f);
-    EXPECT_EQ(file_text("new.bin"), "");
-
+// Files open only to be read: "r+b" asks for update as DOS would, so that it
+// fails where DOS would refuse, but no mode writes in place, and a mode that
+// would create or cut a file opens nothing and leaves the file as it was.
+TEST_F(Files, ModesReadAndUpdateOpenAndNoModeWrites) {
+    put("old.bin", "abcdefgh");
+    for (const char* mode : {"rb", "r+b", "rb+"}) {
+        SCOPED_TRACE(mode);
+        pc::DosFile* f = pc::dos_fopen("old.bin", mode);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(pc::dos_fseek(f, 2, 0), 0);
+        EXPECT_EQ(read_rest(f), "cdefgh");
+        pc::dos_fclose(f);
+    }
+    for (const char* mode : {"wb", "ab", "w", "a", "x", ""}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(pc::dos_fopen("old.bin", mode), nullptr);
+        EXPECT_EQ(pc::dos_fopen("new.bin", mode), nullptr);
+    }
+    EXPECT_EQ(file_text("old.bin"), "abcdefgh");
+    EXPECT_FALSE(std::filesystem::exists("new.bin"));
     EXPECT_EQ(pc::dos_fopen("missing.bin", "rb"), nullptr);
     EXPECT_EQ(pc::dos_fopen("missing.bin", "r+b"), nullptr);
-    EXPECT_EQ(pc::dos_fopen("new.bin", "x"), nullptr);
 }
 
 TEST_F(Files, ReadsAtTheEndGiveShortCountsAndSeeksPastTheEndAreAllowed) {
@@ -111,7 +98,6 @@ TEST_F(Files, ReadsAtTheEndGiveShortCountsAndSeeksPastTheEndAreAllowed) {
         EXPECT_EQ(pc::dos_fseek(f, 3, 0), 0);
         EXPECT_EQ(pc::dos_fseek(f, 2, 1), 0);
         EXPECT_EQ(read_rest(f), "56789");
-        EXPECT_EQ(pc::dos_fwrite("z", 1, 1, f), std::strcmp(mode, "rb") ? 1u : 0u);
         pc::dos_fclose(f);
     }
 }
@@ -269,10 +255,7 @@ TEST_F(Files, NamesAreCaseInsensitive) {
     pc::dos_fclose(f);
 
     // Writing to a case variant writes the existing file, not a new one.
-    f = pc::dos_fopen("GAME.NOT", "ab");
-    ASSERT_NE(f, nullptr);
-    pc::dos_fwrite("e", 1, 1, f);
-    pc::dos_fclose(f);
+    EXPECT_TRUE(pc::dos_write_whole("GAME.NOT", "note", 4));
     EXPECT_EQ(file_text("Game.Not"), "note");
 #ifndef _WIN32  // Windows finds any case itself
     EXPECT_FALSE(std::filesystem::exists("GAME.NOT"));
@@ -315,9 +298,7 @@ TEST_F(Files, NamesAreCaseInsensitive) {
 #endif
 
     // A new file keeps the name as given.
-    f = pc::dos_fopen("Fresh.Map", "wb");
-    ASSERT_NE(f, nullptr);
-    pc::dos_fclose(f);
+    EXPECT_TRUE(pc::dos_write_whole("Fresh.Map", "", 0));
     EXPECT_TRUE(std::filesystem::exists("Fresh.Map"));
 }
 
@@ -489,6 +470,49 @@ TEST_F(Files, WholeWriteReplacesALinkAndLeavesItsTargetAlone) {
     EXPECT_FALSE(std::filesystem::is_symlink("dangling"));
     EXPECT_EQ(file_text(outside), "keep me");
     EXPECT_FALSE(std::filesystem::exists(outside_dir.path() + "/missing"));
+}
+
+// A FIFO or a socket at the name is no file to replace: the rename would put
+// a plain file where it stood (as root, even a device under /dev, through
+// "navik-query export --out /dev/full"). It is refused and left in place.
+TEST_F(Files, WholeWriteRefusesWhatIsNeitherAFileNorALinkAndLeavesIt) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool fifo;      // else a socket
+        bool as_path;   // through write_whole_path, as navik-query's --out
+    };
+    const Case cases[] = {
+        {"a FIFO at a map's name", "tst.m0", true, false},
+        {"a socket at the index's name", "tst.Map", false, false},
+        {"a FIFO named by a path", "./out.json", true, true},
+        {"a socket named by a path", "./picture.svg", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine::TempDir here;  // now the current folder
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(c.name, 0644), 0);
+        } else {
+            const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_GE(sock, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::strncpy(addr.sun_path, c.name, sizeof addr.sun_path - 1);
+            ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+            ::close(sock);
+        }
+        const std::set<std::string> before = folder();
+        errno = 0;
+        const std::string text = "new";
+        EXPECT_FALSE(c.as_path ? pc::write_whole_path(c.name, text.data(), text.size()) : write_whole(c.name, text));
+        EXPECT_STREQ(pc::dos_error_text(errno), "not a plain file");
+        struct stat st;
+        ASSERT_EQ(::lstat(c.name, &st), 0);
+        EXPECT_TRUE(c.fifo ? S_ISFIFO(st.st_mode) : S_ISSOCK(st.st_mode));
+        EXPECT_EQ(folder(), before);  // and no temporary file left
+        std::filesystem::current_path(dir.path());
+    }
 }
 
 TEST_F(Files, PlainOpenRefusesLinksAndFolders) {

@@ -96,11 +96,19 @@ const Rule* folder_rule(const Tables& t, const std::string& file, std::string* f
     return best;
 }
 
-// Where an include resolves: beside the file, under src/ or under tools/.
-std::vector<std::string> resolve(const fs::path& root, const std::string& file, const std::string& inc) {
+// The include roots the build gives: src/ and tools/ to everything, and to
+// the tests, benchmarks and fuzz targets also tests/, bench/ and the
+// project's own folder ("fuzz/harness.h").
+const std::vector<std::string> kProgramRoots = {"src/", "tools/"};
+const std::vector<std::string> kTestRoots = {"src/", "tools/", "tests/", "bench/", ""};
+
+// Where an include resolves: beside the file, or under one of the roots.
+std::vector<std::string> resolve(const fs::path& root, const std::string& file, const std::string& inc,
+                                 const std::vector<std::string>& roots = kProgramRoots) {
     std::vector<std::string> found;
-    const std::string beside = fs::path(file).parent_path().generic_string() + "/";
-    for (const std::string& base : {beside, std::string("src/"), std::string("tools/")}) {
+    std::vector<std::string> bases = {fs::path(file).parent_path().generic_string() + "/"};
+    bases.insert(bases.end(), roots.begin(), roots.end());
+    for (const std::string& base : bases) {
         const std::string p = fs::path(base + inc).lexically_normal().generic_string();
         if (fs::is_regular_file(root / p) && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
     }
@@ -161,6 +169,32 @@ std::vector<std::string> broken_includes(const fs::path& root) {
             }
         }
     }
+    // The tests, benchmarks and fuzz targets may include anything, but each
+    // include must name one file: two roots answering it would make the
+    // build pick one silently.
+    for (const char* top : {"tests", "bench", "fuzz"}) {
+        if (!fs::is_directory(root / top)) continue;
+        std::vector<std::string> others;
+        for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+            const std::string ext = e.path().extension().string();
+            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+                others.push_back(fs::relative(e.path(), root).generic_string());
+        }
+        std::sort(others.begin(), others.end());
+        for (const std::string& file : others) {
+            std::ifstream in(root / file);
+            int n = 0;
+            for (std::string line; std::getline(in, line);) {
+                ++n;
+                std::smatch m;
+                if (!std::regex_search(line, m, include_line)) continue;
+                const std::vector<std::string> paths = resolve(root, file, m[1], kTestRoots);
+                if (paths.size() > 1)
+                    out.push_back(file + ":" + std::to_string(n) + ": includes \"" + std::string(m[1]) +
+                                  "\": names both " + paths[0] + " and " + paths[1]);
+            }
+        }
+    }
     return out;
 }
 
@@ -200,6 +234,10 @@ TEST(FloorsTest, AWrongIncludeIsNamedWithItsFileLineAndRule) {
     put("src/twice/both.cpp", "#include \"twice/both.h\"\n");
     put("src/twice/both.h", "");
     put("tools/twice/both.h", "");
+    put("tests/ui/walk_test.cpp", "#include \"ui/helper.h\"\n#include \"support/one.h\"\n");
+    put("tests/ui/helper.h", "");
+    put("src/ui/helper.h", "");
+    put("tests/support/one.h", "");
     const std::string want =
         "src/low/gone.cpp:1: includes \"low/missing.h\": names no file beside it, in src/ or in tools/\n"
         "src/low/hidden.cpp:1: includes \"low/secret/key.h\" (src/low/secret/key.h): src/low/ never includes it\n"
@@ -207,7 +245,8 @@ TEST(FloorsTest, AWrongIncludeIsNamedWithItsFileLineAndRule) {
         "of its row\n"
         "src/other/stray.cpp:1: includes \"low/base.h\" (src/low/base.h): no row of the table holds "
         "src/other/stray.cpp\n"
-        "src/twice/both.cpp:1: includes \"twice/both.h\": names both src/twice/both.h and tools/twice/both.h\n";
+        "src/twice/both.cpp:1: includes \"twice/both.h\": names both src/twice/both.h and tools/twice/both.h\n"
+        "tests/ui/walk_test.cpp:1: includes \"ui/helper.h\": names both src/ui/helper.h and tests/ui/helper.h\n";
     EXPECT_EQ(joined(broken_includes(dir.path())), want);
 }
 

@@ -1092,6 +1092,14 @@ key Enter
             with open(os.path.join(game, name), 'rb') as f:
                 self.assertEqual(page.folder_file(name), f.read(), name)
 
+    @only_in('chromium')
+    def test_the_page_is_an_app_the_browser_can_install(self):
+        # Installing is the browser's own menu; its DevTools say whether it would offer it.
+        page = self.page()
+        self.assertEqual(page.tab.cdp('Page.getInstallabilityErrors', {})['installabilityErrors'], [])
+        manifest = page.tab.cdp('Page.getAppManifest', {})
+        self.assertEqual((manifest['errors'], manifest['url'].split('/')[-1]), ([], 'manifest.webmanifest'))
+
     def test_first_visit_holds_demogens_demo_game(self):
         demo = self.folder('demo')
         demogen(demo, 'demo', 1)

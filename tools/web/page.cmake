@@ -4,7 +4,7 @@
 # kept in the browser's IndexedDB.
 set(NAVIK_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
 add_executable(navik-page tools/web/navik_page.cpp tools/web/page_merge.cpp)
-navik_warnings(navik-page)
+navik_target_defaults(navik-page)
 target_link_libraries(navik-page PRIVATE navik_core pc_web builtin_programs demogen_core universe_json)
 set_target_properties(navik-page PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${NAVIK_PAGE_DIR}
@@ -54,7 +54,7 @@ add_custom_target(navik-page-app ALL DEPENDS ${NAVIK_PAGE_DIR}/sw.js)
 
 # The page's redraw benchmark (bench/page_bench.py runs it beside the desktop's).
 add_executable(navik-bench-page bench/page/bench_page.cpp)
-navik_warnings(navik-bench-page)
+navik_target_defaults(navik-bench-page)
 target_include_directories(navik-bench-page PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(navik-bench-page PRIVATE navik_core)
 set_target_properties(navik-bench-page PROPERTIES

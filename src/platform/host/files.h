@@ -21,7 +21,7 @@ struct FileStamp {
     int64_t changed = 0;
 };
 
-enum class OpenMode { Read, ReadWrite, Truncate, Append };
+enum class OpenMode { Read, ReadWrite };
 
 // Whether a reader may keep a file open between reads: on Windows an open
 // file keeps its name from a writer renaming a new file over it or removing
@@ -42,16 +42,12 @@ bool find_any_case(const char* name, std::string& out);
 
 // Opens path only when it is a plain file (with no_link, not through a
 // link either); a folder, device or pipe fails as a missing file would.
-// Truncate and Append make a missing file. stamp gets the file's stamp.
+// stamp gets the file's stamp.
 FileHandle open_plain(const std::string& path, OpenMode mode, bool no_link, FileStamp& stamp);
 int close_file(FileHandle f);  // 0 on success
 
 // Up to size bytes at offset; fewer where the file ends.
 size_t read_at(FileHandle f, uint8_t* buf, size_t size, uint64_t offset);
-// Writes at offset; the bytes written.
-size_t write_at(FileHandle f, const uint8_t* data, size_t size, uint64_t offset);
-// Writes at the end, wherever that is then; end gets the new end.
-size_t append(FileHandle f, const uint8_t* data, size_t size, uint64_t& end);
 bool file_size(FileHandle f, uint64_t& size);
 
 // True, with its size, when the open file still has a name and has not

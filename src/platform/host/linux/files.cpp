@@ -81,8 +81,6 @@ FileHandle open_plain(const std::string& path, OpenMode mode, bool no_link, File
     switch (mode) {
     case OpenMode::Read: flags = O_RDONLY; break;
     case OpenMode::ReadWrite: flags = O_RDWR; break;
-    case OpenMode::Truncate: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case OpenMode::Append: flags = O_WRONLY | O_CREAT | O_APPEND; break;
     }
     if (no_link) flags |= O_NOFOLLOW;
     int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
@@ -111,31 +109,6 @@ size_t read_at(FileHandle f, uint8_t* buf, size_t size, uint64_t offset) {
         got += static_cast<size_t>(r);
     }
     return got;
-}
-
-size_t write_at(FileHandle f, const uint8_t* data, size_t size, uint64_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t w = ::pwrite(fd_of(f), data + done, size - done, static_cast<off_t>(offset + done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
-    }
-    return done;
-}
-
-size_t append(FileHandle f, const uint8_t* data, size_t size, uint64_t& end) {
-    // O_APPEND puts every write at the end, whatever the position.
-    size_t done = 0;
-    while (done < size) {
-        ssize_t w = ::write(fd_of(f), data + done, size - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
-    }
-    off_t at = ::lseek(fd_of(f), 0, SEEK_END);
-    if (at >= 0) end = static_cast<uint64_t>(at);
-    return done;
 }
 
 bool file_size(FileHandle f, uint64_t& size) {

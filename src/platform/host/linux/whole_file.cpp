@@ -69,6 +69,12 @@ bool write_whole(const std::string& folder, const std::string& target, const voi
         errno = EISDIR;
         return false;
     }
+    // A FIFO, a socket or a device is no file to replace: the rename would
+    // put a plain file where it stood (a link is replaced, never followed).
+    if (replacing && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
     // A file the user may not write stays as it is, as "wb" would leave it.
     const bool plain = replacing && S_ISREG(st.st_mode);
     if (plain && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;

@@ -138,8 +138,6 @@ FileHandle open_plain(const std::string& path, OpenMode mode, bool no_link, File
     switch (mode) {
     case OpenMode::Read: break;
     case OpenMode::ReadWrite: access = GENERIC_READ | GENERIC_WRITE; break;
-    case OpenMode::Truncate: access = GENERIC_WRITE; create = OPEN_ALWAYS; break;
-    case OpenMode::Append: access = FILE_APPEND_DATA | SYNCHRONIZE; create = OPEN_ALWAYS; break;
     }
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | (no_link ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE h = CreateFileW(w.c_str(), access, kShareAll, nullptr, create, flags, nullptr);
@@ -157,7 +155,6 @@ FileHandle open_plain(const std::string& path, OpenMode mode, bool no_link, File
     else if (!info_of(h, info, basic)) why = EIO;
     else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) why = EISDIR;
     else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) why = no_link ? ELOOP : EINVAL;
-    if (why == 0 && mode == OpenMode::Truncate && !SetEndOfFile(h)) why = errno_from_last_error();
     if (why != 0) {
         CloseHandle(h);
         errno = why;
@@ -184,35 +181,6 @@ size_t read_at(FileHandle f, uint8_t* buf, size_t size, uint64_t offset) {
         got += n;
     }
     return got;
-}
-
-size_t write_at(FileHandle f, const uint8_t* data, size_t size, uint64_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        OVERLAPPED at = {};
-        const uint64_t to = offset + done;
-        at.Offset = DWORD(to);
-        at.OffsetHigh = DWORD(to >> 32);
-        const DWORD want = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
-        DWORD n = 0;
-        if (!WriteFile(handle_of(f), data + done, want, &n, &at) || n == 0) break;
-        done += n;
-    }
-    return done;
-}
-
-size_t append(FileHandle f, const uint8_t* data, size_t size, uint64_t& end) {
-    // Opened for appending only: every write goes to the end.
-    size_t done = 0;
-    while (done < size) {
-        const DWORD want = DWORD(size - done > 0x40000000 ? 0x40000000 : size - done);
-        DWORD n = 0;
-        if (!WriteFile(handle_of(f), data + done, want, &n, nullptr) || n == 0) break;
-        done += n;
-    }
-    uint64_t now = 0;
-    if (file_size(f, now)) end = now;
-    return done;
 }
 
 bool file_size(FileHandle f, uint64_t& size) {
