@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """The page tests' own runner, without a browser: its closing line counts
 each test once, however many of its cases and checks failed, and a test
-that only one browser can run is left out for the other rather than skipped.
+that only one browser can run is left out for the other rather than skipped;
+a browser that cannot start because localhost does not resolve is told why.
 
     harness_test.py
 """
 import io
 import os
+import socket
 import sys
 import unittest
 
 sys.dont_write_bytecode = True  # nothing left in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browsers  # noqa: E402
 import page_test  # noqa: E402
 
 
@@ -71,6 +74,23 @@ class Runner(unittest.TestCase):
             self.assertEqual(page_test.collect('chromium_alone', 'firefox'), [])
         finally:
             del page_test.PageTest.test_of_chromium_alone
+
+    def test_a_localhost_that_does_not_resolve_is_named_with_the_fix(self):
+        # Chromium's driver listens on localhost; its own error names only itself.
+        real = browsers.socket.getaddrinfo
+
+        def fails(*args):
+            raise socket.gaierror(socket.EAI_NONAME, 'Name or service not known')
+        try:
+            browsers.socket.getaddrinfo = fails
+            why = browsers.localhost_problem()
+            browsers.socket.getaddrinfo = lambda *args: [(socket.AF_INET, socket.SOCK_STREAM, 6, '', ('127.0.0.1', 0))]
+            fine = browsers.localhost_problem()
+        finally:
+            browsers.socket.getaddrinfo = real
+        self.assertIn('the name localhost does not resolve (', why)
+        self.assertIn('/etc/hosts needs the line "127.0.0.1 localhost"', why)
+        self.assertIsNone(fine)
 
 
 if __name__ == '__main__':
