@@ -1179,6 +1179,38 @@ key Enter
             with open(os.path.join(game, name), 'rb') as f:
                 self.assertEqual(page.folder_file(name), f.read(), name)
 
+    def test_each_key_of_the_touch_strip_and_the_devices_keyboard_reaches_navik_as_that_key(self):
+        page = self.page()
+        page.js('''
+            window.navikKeys = [];
+            var key = Module._navik_key;
+            Module._navik_key = function spy(code, typed, mods) {
+              navikKeys.push([UTF8ToString(code), typed, mods]);
+              var r = key.apply(this, arguments);
+              // The runtime's first call puts the program's own function in its place.
+              if (Module._navik_key !== spy) key = Module._navik_key;
+              Module._navik_key = spy;
+              return r;
+            };''')
+        page.tap(300, 200)  # the strip comes with the first touch
+        rows = [('Escape', ['Escape', 0, 0]), ('Enter', ['Enter', 0, 0]), ('Backspace', ['Backspace', 0, 0]),
+                ('ArrowLeft', ['ArrowLeft', 0, 0]), ('ArrowUp', ['ArrowUp', 0, 0]),
+                ('ArrowDown', ['ArrowDown', 0, 0]), ('ArrowRight', ['ArrowRight', 0, 0]),
+                ('KeyY', ['KeyY', ord('y'), 0]), ('KeyN', ['KeyN', ord('n'), 0])]
+        for code, sent in rows:
+            with self.subTest(code):
+                page.js('navikKeys = [];')
+                page.tap_control('#keys [data-code=%s]' % code)
+                self.assertEqual(page.wait_until('the key', lambda: page.js('return navikKeys;')), [sent])
+        # What the device's keyboard types, and its Backspace and Enter.
+        page.tap_control('#keyboard')
+        page.js('navikKeys = [];')
+        for name in ('7', 'x', 'backspace', 'enter'):
+            page.key(name)
+        time.sleep(0.5)
+        self.assertEqual(page.js('return navikKeys;'), [['', ord('7'), 0], ['', ord('x'), 0],
+                                                         ['Backspace', 0, 0], ['Enter', 0, 0]])
+
     @only_in('chromium')
     def test_the_page_is_an_app_the_browser_can_install(self):
         # Installing is the browser's own menu; its DevTools say whether it would offer it.
