@@ -5,7 +5,9 @@ breadth-first search over the same files (plain-search) and beside `cat` of
 the files they read; the universe picture beside the layout program drawing
 the same graph written as a .dot file; navik's start-up to its first map
 (on the scripted machine, gamsel run as the child it is, without the pauses
-navik makes on purpose) beside `cat` of the game's files. Each figure is the median of repeated runs,
+navik makes on purpose) beside `cat` of the game's files, and beside
+plain-start (bench/programs/), which runs `cat Gamename` as its child and
+then reads the game's files: the least a start-up that runs a child does. Each figure is the median of repeated runs,
 taken in turn with its floors', as a ratio to each floor (wall time); the
 picture's memory is the peak resident size.
 
@@ -140,7 +142,7 @@ def main():
             ("picture png", [q, "picture", "--out", "u.png"], (0,), few,
              [("sfdp -Tpng", ["sfdp", "-Tpng", "-o", "p.png", "plain.dot"])]),
             ("start-up", [f"{b}/navik-script", "--idle", "100", "start.txt"], (3,), a.runs,
-             [("cat", ["cat"] + files)]),
+             [("cat", ["cat"] + files), ("child and cat", [f"{b}/plain-start", "Gamename"] + files)]),
         ]
         for name, cmd, ok, runs, floors in jobs:
             if a.only and a.only not in name:

@@ -8,6 +8,7 @@
 #include "platform/dosfile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,13 @@ struct DosFile {
     size_t copy_size = 0;        // the bytes the pass's first read found
     std::unique_ptr<uint8_t[]> copy;
     size_t copy_room = 0;
+    // Where readers let their files go: the copy's file as its name showed
+    // it just before the copy was read, when that look was settled, and
+    // when the copy was read.
+    bool copy_looked = false;
+    host::FileLook copy_look;
+    std::string copy_look_name;
+    std::chrono::steady_clock::time_point copy_read_at;
     long pos = 0;
 };
 
@@ -44,6 +52,9 @@ constexpr int kMaxOpen = 32;            // like the DOS file handle table
 // its records.
 constexpr uint64_t kPassCopyLimit = uint64_t(4) << 20;
 DosFile* open_files[kMaxOpen] = {};
+// How long a pass's copy may stand for its file while the file's name shows
+// it unchanged, where readers let their files go.
+constexpr std::chrono::milliseconds kTrustCopyFor{100};
 int pass_depth = 0;
 uint32_t pass_serial = 0;  // the current pass while pass_depth > 0
 
@@ -161,6 +172,24 @@ size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
     }
     if (f->copy_pass != pass_serial) {
         f->copy_pass = pass_serial;
+        // Opening a file anew costs more than the whole redraw where readers
+        // let their files go (Windows, most of all under Wine), so the last
+        // pass's copy is read again while the name's look is the one taken
+        // just before that copy. Not for long: a disk may leave a file's
+        // times as they were while its writer keeps it open (Windows sets
+        // them for certain only when the writer closes it), so a copy is
+        // trusted for a tenth of a second at most.
+        host::FileLook look;
+        bool looked = false;
+        std::chrono::steady_clock::time_point now{};
+        if constexpr (!host::kReadersKeepFilesOpen) {
+            now = std::chrono::steady_clock::now();
+            looked = host::look_at(f->real, look) && look.settled;
+            if (looked && f->copy_looked && f->copy_look_name == f->real && look.same_as(f->copy_look) &&
+                now - f->copy_read_at < kTrustCopyFor)
+                return read_copy(f, buf, want);
+            f->copy_look_name = f->real;
+        }
         const bool found = follow(f, size);
         f->copy_kept = !found || size <= kPassCopyLimit;
         const size_t want_all = found && f->copy_kept ? static_cast<size_t>(size) : 0;
@@ -172,6 +201,11 @@ size_t read_followed(DosFile* f, uint8_t* buf, size_t want) {
         // either all old or all new, never half of each (blocks read at their
         // first touch could straddle a record and mix two versions).
         f->copy_size = want_all ? read_fd_at(f->fd, f->copy.get(), want_all, 0) : 0;
+        if constexpr (!host::kReadersKeepFilesOpen) {
+            f->copy_looked = looked && found && f->copy_kept && f->real == f->copy_look_name;
+            f->copy_look = look;
+            f->copy_read_at = now;
+        }
     }
     if (f->copy_kept) return read_copy(f, buf, want);
     return f->fd != host::kNoFile ? read_fd_at(f->fd, buf, want, pos) : 0;

@@ -5,6 +5,7 @@
 #include "platform/printer.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,29 @@ PrinterRefuses refused = nullptr;
 
 void prn_refuse(PrinterRefuses refuses) { refused = refuses; }
 
+namespace {
+
+// Whether the opened printer is, under another name (a link, soft or hard),
+// one of the files in the current folder that it must never be.
+bool names_a_refused_file(int fd, PrinterRefuses refuses) {
+#ifdef _WIN32
+    (void)fd, (void)refuses;  // no inode numbers to compare
+    return false;
+#else
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return false;
+    for (const std::string& name : host::names_beginning("")) {
+        struct stat st;
+        if (refuses(name.c_str()) && ::stat(name.c_str(), &st) == 0 && st.st_dev == opened.st_dev &&
+            st.st_ino == opened.st_ino)
+            return true;
+    }
+    return false;
+#endif
+}
+
+}  // namespace
+
 int prn_open() {
     const std::string path = printer_path();
     if (refused && refused(path.c_str())) {
@@ -39,7 +63,13 @@ int prn_open() {
     // The default printer file is ours alone; the one a setting names may be
     // a FIFO or a device.
     const bool chosen = path != kDefaultPrinter;
-    return host::open_output(path, true, chosen ? host::Output::Anything : host::Output::OwnFile);
+    const int fd = host::open_output(path, true, chosen ? host::Output::Anything : host::Output::OwnFile);
+    if (fd >= 0 && chosen && refused && names_a_refused_file(fd, refused)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
 }
 
 int prn_take_error() {

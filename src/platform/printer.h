@@ -19,7 +19,8 @@ int prn_take_error();
 // through a link, soft or hard: ELOOP; a FIFO or device there is refused);
 // the file NAVIK_PRINTER names as what it is, a FIFO without a reader
 // failing as a printer that is not ready (ENXIO). A name the program refuses
-// (see prn_refuse) fails with EPERM. Once open, writes wait for a slow
+// (see prn_refuse), or a link to such a file in the current folder, fails
+// with EPERM. Once open, writes wait for a slow
 // reader. -1 with errno when it does not open.
 int prn_open();
 

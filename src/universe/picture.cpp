@@ -3,7 +3,8 @@
 // ground in the EGA colours: each sector a cell with its number, its port's
 // class digit (magenta for a golden pair, as on the map) and its N and P
 // marks; two-way warps as light blue lines, one-way warps as arrows, green
-// where they leave and red where they arrive, as the map draws them.
+// where they leave and red where they arrive, as the map draws them. The
+// layout library places the sectors; spread() keeps their rings apart.
 #include "universe/picture.h"
 
 #include <dlfcn.h>
@@ -11,6 +12,8 @@
 #include <graphviz/gvc.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "data/marks.h"
@@ -164,6 +167,105 @@ struct Graph {
     }
 };
 
+// The gap spread() leaves between any two rings, in points: room for the
+// warps to show between them.
+constexpr double kGap = 8;
+// The disc that spread() gathers the rings into first, as a share of the
+// area of a square of ring and gap for each; the pushes open it up again.
+constexpr double kPacking = 0.8;
+
+// Moves apart the rings the force layout left overlapping, and gathers in
+// the outer ones it leaves far apart. Each pair that overlaps moves apart
+// along the line between them, half the overlap each, found through a grid
+// of cells as wide as the largest ring, until no pair does. A few
+// milliseconds for a thousand rings, where the layout library's own
+// removal takes as long as the layout itself; the rings keep their
+// neighbours much as the layout placed them.
+void spread(std::vector<double>& x, std::vector<double>& y, const std::vector<double>& r, double gap) {
+    const size_t n = x.size();
+    if (n < 2) return;
+    double rmax = 0, rsum = 0;
+    for (double v : r) rmax = std::max(rmax, v), rsum += v;
+    // First the scale: the median nearest neighbour as far as two average
+    // rings and the gap need.
+    const double step = 2 * rsum / double(n) + gap;
+    std::vector<double> nearest(n, 1e300);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const double dx = x[i] - x[j], dy = y[i] - y[j], d = dx * dx + dy * dy;
+            nearest[i] = std::min(nearest[i], d);
+            nearest[j] = std::min(nearest[j], d);
+        }
+    std::nth_element(nearest.begin(), nearest.begin() + long(n / 2), nearest.end());
+    if (const double got = std::sqrt(nearest[n / 2]); got > 0) {
+        const double k = step / got;
+        for (size_t i = 0; i < n; ++i) x[i] *= k, y[i] *= k;
+    }
+    // The force layout leaves its outer rings far apart: no ring stays
+    // farther from the middle than it would in a disc of the same rings
+    // evenly packed, so the picture holds no empty acres. Each ring keeps
+    // its direction from the middle and its rank in distance.
+    {
+        double cx = 0, cy = 0;
+        for (size_t i = 0; i < n; ++i) cx += x[i], cy += y[i];
+        cx /= double(n), cy /= double(n);
+        std::vector<size_t> order(n);
+        std::vector<double> dist(n);
+        for (size_t i = 0; i < n; ++i) order[i] = i, dist[i] = std::hypot(x[i] - cx, y[i] - cy);
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dist[a] < dist[b]; });
+        const double disc = std::sqrt(double(n) * step * step * kPacking / M_PI);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = order[k];
+            const double want = disc * std::sqrt((double(k) + 0.5) / double(n));
+            if (dist[i] > want) {
+                x[i] = cx + (x[i] - cx) * want / dist[i];
+                y[i] = cy + (y[i] - cy) * want / dist[i];
+            }
+        }
+    }
+    const double cell = 2 * rmax;
+    std::vector<int> head, next(n);
+    std::vector<long> at(n);
+    // Bounded, in case some pair never comes clear: the picture is drawn
+    // all the same.
+    for (int round = 0; round < 10000; ++round) {
+        double x0 = x[0], y0 = y[0], x1 = x[0], y1 = y[0];
+        for (size_t i = 1; i < n; ++i)
+            x0 = std::min(x0, x[i]), y0 = std::min(y0, y[i]), x1 = std::max(x1, x[i]), y1 = std::max(y1, y[i]);
+        const long cols = long((x1 - x0) / cell) + 1, rows = long((y1 - y0) / cell) + 1;
+        head.assign(size_t(cols * rows), -1);
+        for (size_t i = 0; i < n; ++i) {
+            const long c = long((x[i] - x0) / cell), w = long((y[i] - y0) / cell);
+            at[i] = w * cols + c;
+            next[i] = head[size_t(at[i])];
+            head[size_t(at[i])] = int(i);
+        }
+        bool moved = false;
+        for (size_t i = 0; i < n; ++i) {
+            const long c = at[i] % cols, w = at[i] / cols;
+            for (long ww = std::max(0L, w - 1); ww <= std::min(rows - 1, w + 1); ++ww)
+                for (long cc = std::max(0L, c - 1); cc <= std::min(cols - 1, c + 1); ++cc)
+                    for (int j = head[size_t(ww * cols + cc)]; j >= 0; j = next[size_t(j)]) {
+                        if (size_t(j) <= i) continue;
+                        double ex = x[size_t(j)] - x[i], ey = y[size_t(j)] - y[i];
+                        const double need = r[i] + r[size_t(j)] + gap, d2 = ex * ex + ey * ey;
+                        if (d2 >= need * need) continue;
+                        double d = std::sqrt(d2);
+                        if (d < 1e-9) ex = 1, ey = 0, d = 1;  // on top of each other: side by side
+                        // A hair more than half each, so that the pair comes clear.
+                        const double push = (need - d) / 2 + 0.01;
+                        x[i] -= ex / d * push, y[i] -= ey / d * push;
+                        x[size_t(j)] += ex / d * push, y[size_t(j)] += ey / d * push;
+                        moved = true;
+                    }
+        }
+        if (!moved) return;
+        // Pushes that go round in circles: more room for all.
+        if (round % 100 == 99)
+            for (size_t i = 0; i < n; ++i) x[i] *= 1.02, y[i] *= 1.02;
+    }
+}
+
 }  // namespace
 
 Marks read_marks(pc::DosFile* sectors, pc::DosFile* ports) {
@@ -220,12 +322,11 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
     Graph holder;
     Agraph_t* G = holder.graph;
     set(G, "bgcolor", kEga[Black]);
+    // The force layout alone, its rings free to overlap (spread() moves
+    // them apart), with the quicker of its two ways of summing far forces.
     set(G, "layout", "sfdp");
-    set(G, "overlap", "prism");
-    set(G, "overlap_scaling", "-4");
-    // Rings may touch but never overlap: no margin between them keeps the
-    // picture, and the time to draw it, small.
-    set(G, "sep", "+0");
+    set(G, "overlap", "true");
+    set(G, "quadtree", "fast");
     if (r.format == ImageFormat::Png) set(G, "dpi", std::to_string(72 * r.png_scale));
     set(G, "outputorder", "edgesfirst");
     set(G, "pad", "0.3");
@@ -298,6 +399,32 @@ bool draw_universe(const routes::Graph& g, const Marks& m, const PictureRequest&
         return false;
     }
     holder.laid_out = true;
+    {
+        std::vector<double> x, y, rad;
+        for (int s : scene.sectors) {
+            Agnode_t* n = nodes[size_t(s)];
+            x.push_back(ND_coord(n).x);
+            y.push_back(ND_coord(n).y);
+            rad.push_back(std::max(ND_width(n), ND_height(n)) * 72 / 2);
+        }
+        spread(x, y, rad, kGap);
+        char pos[64];
+        size_t i = 0;
+        for (int s : scene.sectors) {
+            std::snprintf(pos, sizeof pos, "%.2f,%.2f!", x[i], y[i]);
+            set(nodes[size_t(s)], "pos", pos);
+            ++i;
+        }
+        gv.gvFreeLayout(gv.context, G);
+        holder.laid_out = false;
+        // The places taken as they are, the lines drawn between them.
+        set(G, "layout", "nop2");
+        if (gv.gvLayout(gv.context, G, "nop2") != 0) {
+            why = "the layout failed";
+            return false;
+        }
+        holder.laid_out = true;
+    }
     char* data = nullptr;
     unsigned int size = 0;
     if (gv.gvRenderData(gv.context, G, r.format == ImageFormat::Png ? "png" : "svg", &data, &size) != 0 || !data) {

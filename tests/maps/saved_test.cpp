@@ -1100,6 +1100,8 @@ TEST(SavedMaps, AJournalThisProgramNeverWritesIsRemovedAndChangesNothing) {
         Bytes journal;
     } cases[] = {
         {"the entry deleted equal to the count", journal_bytes(3, 3, {}, index_bytes({"a", "b"}))},
+        // Refused three times over: the entry (a byte) is never below a count
+        // of 0, and no index part is -1 records long; no one check alone lets it by.
         {"a count of 0", journal_bytes(0, 0, {}, {})},
         {"a count over ten", journal_bytes(0, 11, ten_layouts, index_bytes(ten_entries()))},
         {"an index part one record short", journal_bytes(1, 3, {numbered(2)}, index_bytes({"a"}))},

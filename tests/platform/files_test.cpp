@@ -23,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "support/machine_helpers.h"
 #include "support/other_lock.h"
@@ -244,6 +245,88 @@ TEST_F(Files, AReadPassSeesEachFileAsItsFirstReadInThePassFoundIt) {
         EXPECT_EQ(at(0, 3), "XYZ");
     }
     EXPECT_EQ(at(0, 3), "");
+}
+
+// Gives to the file the last write time that from has, to the last tick.
+void give_write_time(const char* from, const char* to) {
+#ifdef _WIN32
+    FILETIME t;
+    HANDLE a = CreateFileA(from, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(GetFileTime(a, nullptr, nullptr, &t));
+    CloseHandle(a);
+    HANDLE b = CreateFileA(to, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(b, nullptr, nullptr, &t));
+    CloseHandle(b);
+#else
+    struct stat st;
+    ASSERT_EQ(::stat(from, &st), 0);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, to, times, 0), 0);
+#endif
+}
+
+void same_size_rewrite_keeping_the_write_time(const char* name) {
+    write_file("was.tmp", {});
+    give_write_time(name, "was.tmp");
+    rewrite_in_place(name, 2, "AB");
+    give_write_time("was.tmp", name);
+    std::filesystem::remove("was.tmp");
+}
+
+// Every pass reads the file its name holds as the pass starts, however
+// little the file seems to have changed since the last pass, and however
+// soon after it: a pass may keep the last pass's copy only while no change
+// can have been made since.
+TEST_F(Files, EachReadPassSeesTheFileItsNameHoldsAtThePassStart) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string now;
+    } cases[] = {
+        {"a record rewritten in place", [] { rewrite_in_place("g.sec", 2, "AB"); }, "01AB456789"},
+        {"a record rewritten in place, the write time put back",
+         [] { same_size_rewrite_keeping_the_write_time("g.sec"); }, "01AB456789"},
+        {"a file of the same size renamed into place", [] { replace_by_rename("g.sec", "0123ABCD89"); },
+         "0123ABCD89"},
+        {"a file of the same size and write time renamed into place",
+         [] {
+             write_file("new.tmp", {'n', 'e', 'w', ' ', 'v', 'e', 'r', 's', 'o', 'n'});
+             give_write_time("g.sec", "new.tmp");
+             std::filesystem::rename("new.tmp", "g.sec");
+         },
+         "new verson"},
+        {"records appended", [] { append_to("g.sec", "xyz"); }, "0123456789xyz"},
+        {"the file cut short", [] { std::filesystem::resize_file("g.sec", 4); }, "0123"},
+        {"the file removed", [] { std::filesystem::remove("g.sec"); }, ""},
+    };
+    auto pass_reads = [this](pc::DosFile* f) {
+        const pc::dos_read_pass pass;
+        pc::dos_fseek(f, 0, 0);
+        return read_rest(f);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The file long written before the passes, and changed at once
+        // after one: then while its last write is a moment old.
+        for (const bool at_once : {false, true}) {
+            SCOPED_TRACE(at_once ? "changed a moment after it was written" : "changed long after");
+            for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e.path());
+            put("g.sec", "0123456789");
+            pc::DosFile* f = pc::dos_fopen("g.sec", "rb");
+            ASSERT_NE(f, nullptr);
+            if (!at_once) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(pass_reads(f), "0123456789");
+            EXPECT_EQ(pass_reads(f), "0123456789");
+            c.change();
+            EXPECT_EQ(pass_reads(f), c.now);
+            EXPECT_EQ(pass_reads(f), c.now);
+            pc::dos_fclose(f);
+        }
+    }
 }
 
 TEST_F(Files, NamesAreCaseInsensitive) {

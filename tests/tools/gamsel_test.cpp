@@ -1,5 +1,6 @@
 // gamsel as navik runs it: a list of the folder's games and one answer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -112,6 +113,45 @@ TEST(Gamsel, ALinkAtGamenameIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(std::filesystem::is_symlink("Gamename"));
     EXPECT_EQ(fixture::read_file("Gamename"), (std::vector<uint8_t>{'A', 'L', 'P', 'H', 'A', 0, 0, 0}));
     EXPECT_EQ(fixture::read_file(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p', 0, 0, 0, 0}));
+}
+
+// A Gamename that already holds the chosen name, a plain file, stays the very
+// file it was; one holding another name or its 7 bytes of a name with no
+// end, and a link that holds the name, get a new file.
+TEST(Gamsel, GamenameThatAlreadyNamesTheGameStaysTheSameFile) {
+    const std::vector<uint8_t> alpha = {'A', 'L', 'P', 'H', 'A', 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> before;
+        bool link;
+        bool kept;
+    } cases[] = {
+        {"the same name", alpha, false, true},
+        {"another name", {'M', 'i', 'd', 0, 0, 0, 0, 0}, false, false},
+        {"the name and a byte more", {'A', 'L', 'P', 'H', 'A', 0, 0, 0, 0}, false, false},
+        {"the name short of a byte", {'A', 'L', 'P', 'H', 'A', 0, 0}, false, false},
+        {"a link to the same name", alpha, true, false},
+    };
+    for (const Case& c : cases) {
+        fixture::TempDir outside;
+        fixture::write_file("target", c.before);
+        const std::string target = outside.path() + "/target";
+        fixture::TempDir dir;
+        make_games();
+        if (c.link)
+            std::filesystem::create_symlink(target, "Gamename");
+        else
+            fixture::write_file("Gamename", c.before);
+        struct stat before {};
+        ASSERT_EQ(::lstat("Gamename", &before), 0);
+        Outcome r = gamsel("1\n");
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.out;
+        struct stat after {};
+        ASSERT_EQ(::lstat("Gamename", &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.kept) << c.what;
+        EXPECT_TRUE(S_ISREG(after.st_mode)) << c.what;
+        EXPECT_EQ(fixture::read_file("Gamename"), alpha) << c.what;
+    }
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // one-way arrows, and only the neighbourhood asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/marks.h"
 #include "platform/dosfile.h"
@@ -174,6 +177,48 @@ TEST(Picture, PngComesFromTheLayoutLibrarysOwnRenderer) {
     };
     EXPECT_GT(be32(16), 50u);  // width
     EXPECT_GT(be32(20), 50u);  // height
+}
+
+// A crowded game, 300 sectors of three warps each, as the force layout
+// alone would pile them up: no two rings overlap in the picture, and each
+// pair keeps a gap for the warps between them.
+TEST(Picture, CrowdedSectorsKeepTheirRingsApart) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    for (int s = 1; s <= 300; ++s)
+        g.sector(s, {s % 300 + 1, (s * 7) % 300 + 1, (s * 37 + 11) % 300 + 1}).port = g.add_port(s % 9);
+    g.write();
+    pc::DosFile* sec = pc::dos_fopen("tst.sec", "rb");
+    pc::DosFile* prt = pc::dos_fopen("tst.prt", "rb");
+    const routes::Graph graph = routes::read_graph(sec, prt);
+    const universe::Marks marks = universe::read_marks(sec, prt);
+    pc::dos_fclose(sec);
+    pc::dos_fclose(prt);
+    std::string svg, why;
+    ASSERT_TRUE(universe::draw_universe(graph, marks, {}, svg, why)) << why;
+    struct Ring {
+        double x, y, r;
+    };
+    std::vector<Ring> rings;
+    for (const auto& [id, el] : elements(svg)) {
+        if (id[0] != 's') continue;
+        const std::regex e(R"re(<ellipse[^>]* cx="([-\d.]+)" cy="([-\d.]+)" rx="([\d.]+)" ry="([\d.]+)")re");
+        Ring ring{0, 0, 0};
+        for (auto it = std::sregex_iterator(el.body.begin(), el.body.end(), e); it != std::sregex_iterator(); ++it)
+            ring = {std::stod((*it)[1]), std::stod((*it)[2]), std::max({ring.r, std::stod((*it)[3]), std::stod((*it)[4])})};
+        rings.push_back(ring);
+    }
+    ASSERT_EQ(rings.size(), 300u);
+    int overlapping = 0;
+    double closest = 1e9;
+    for (size_t i = 0; i < rings.size(); ++i)
+        for (size_t j = i + 1; j < rings.size(); ++j) {
+            const double gap = std::hypot(rings[i].x - rings[j].x, rings[i].y - rings[j].y) - rings[i].r - rings[j].r;
+            closest = std::min(closest, gap);
+            if (gap < 0) ++overlapping;
+        }
+    EXPECT_EQ(overlapping, 0);
+    EXPECT_GT(closest, 4.0);  // points
 }
 
 // --scale N: N pixels for each point of the layout, the same picture.

@@ -238,7 +238,8 @@ TEST(Report, APairexThatFailsAddsNothingToThePaperOrTheScreen) {
 TEST(Report, APrinterThatTakesNothingIsSaidOnTheTopLine) {
     struct Case {
         const char* what;
-        const char* made;     // at PRINTER.TXT: "link", "hardlink", "fifo"; "" none
+        const char* made;     // at PRINTER.TXT: "link", "hardlink", "fifo"; at "printer": "seclink",
+                              // "sechard" (to the sector file); "" none
         const char* setting;  // NAVIK_PRINTER, "" the default
         const char* said;
     };
@@ -248,6 +249,10 @@ TEST(Report, APrinterThatTakesNothingIsSaidOnTheTopLine) {
         {"a hard link to a file of the user's", "hardlink", "", "Report not printed: it is a link"},
         {"a setting that names the game's sector file", "", "tst.sec", "Report not printed: not allowed to write"},
         {"a setting that names Gamename", "", "Gamename", "Report not printed: not allowed to write"},
+        {"a setting that names a link to the game's sector file", "seclink", "printer",
+         "Report not printed: not allowed to write"},
+        {"a setting that names a hard link to the game's sector file", "sechard", "printer",
+         "Report not printed: not allowed to write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,6 +266,8 @@ TEST(Report, APrinterThatTakesNothingIsSaidOnTheTopLine) {
         const std::string made = c.made;
         if (made == "link") std::filesystem::create_symlink(outside, "PRINTER.TXT");
         if (made == "hardlink") std::filesystem::create_hard_link("outside", "PRINTER.TXT");
+        if (made == "seclink") std::filesystem::create_symlink("tst.sec", "printer");
+        if (made == "sechard") std::filesystem::create_hard_link("tst.sec", "printer");
         if (made == "fifo") {
             ASSERT_EQ(::mkfifo("PRINTER.TXT", 0644), 0);
         }

@@ -202,6 +202,10 @@ WEBDRIVER_KEYS = {
 }
 WEBDRIVER_KEYS.update({'F%d' % n: chr(0xe031 + n - 1) for n in range(1, 13)})
 WEBDRIVER_KEYS.update({'Numpad%d' % n: chr(0xe01a + n) for n in range(10)})
+# The keypad's keys as Num Lock off makes them: a move, at the digit's place.
+WEBDRIVER_NUMPAD_MOVES = {'PageUp': '\ue054', 'PageDown': '\ue055', 'End': '\ue056', 'Home': '\ue057',
+                          'ArrowLeft': '\ue058', 'ArrowUp': '\ue059', 'ArrowRight': '\ue05a',
+                          'ArrowDown': '\ue05b', 'Insert': '\ue05c', 'Delete': '\ue05d'}
 WEBDRIVER_SHIFT = '\ue008'
 WEBDRIVER_BUTTONS = {'left': 0, 'middle': 1, 'right': 2}
 
@@ -340,7 +344,8 @@ class FirefoxTab:
         self.browser.command('input.performActions', {'context': self.context, 'actions': list(sources)})
 
     def key(self, key, code, vk, text, shift=False):
-        value = WEBDRIVER_KEYS.get(code, text or key)
+        value = WEBDRIVER_NUMPAD_MOVES.get(key, key) if code.startswith('Numpad') and not text else \
+            WEBDRIVER_KEYS.get(code, text or key)
         steps = [{'type': 'keyDown', 'value': value}, {'type': 'keyUp', 'value': value}]
         if shift:
             steps = [{'type': 'keyDown', 'value': WEBDRIVER_SHIFT}] + steps + \

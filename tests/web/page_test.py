@@ -753,6 +753,28 @@ class PageTest(unittest.TestCase):
                 page.replay(after, None)
                 page.wait_for_picture(os.path.join(shots, answer), os.path.join(self.temp, 'differing'))
 
+    def test_the_keypad_types_a_digit_or_moves_as_num_lock_and_shift_make_it(self):
+        # The browser has applied Num Lock and Shift by the time a keypad key
+        # reaches the page: a digit it reports is typed (Num Lock on, or off
+        # with Shift), a move it reports is a move (Num Lock off, or on with
+        # Shift), however Shift stands. At the chooser a move types nothing.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        page = self.page()
+        rows = [('Num Lock on', '8', False), ('Num Lock on, Shift', 'ArrowUp', True),
+                ('Num Lock off', 'ArrowUp', False)]
+        if page.browser.name == 'chromium':
+            # WebDriver's keyboard has Num Lock on for good: Shift on its keypad 8 is always a move.
+            rows.append(('Num Lock off, Shift', '8', True))
+        typed = ''
+        page.replay('+9500\n', None)
+        for what, key, shift in rows:
+            page.key_event(key, 'Numpad8', 104 if key == '8' else 38, key if key == '8' else '', shift)
+            page.key('x')  # after each row, so that each digit shows where it came
+            typed += ('8' if key == '8' else '') + 'x'
+        navik_script(game, shots, '+9500\ntype %s\n+1000 shot typed.png\n' % typed)
+        page.wait_for_picture(os.path.join(shots, 'typed.png'), os.path.join(self.temp, 'differing'))
+
     def test_after_one_visit_the_page_runs_offline_and_a_new_build_replaces_the_kept_one(self):
         # A site of its own, so that a test can take it down and put up another build.
         site = self.folder('site')

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dosfile.h"
+#include "platform/host/files.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -96,6 +97,35 @@ TEST(WindowsFiles, AFileNavikReadsCanBeReplacedAndRemovedMeanwhile) {
     EXPECT_FALSE(std::filesystem::exists("g.sec"));
     EXPECT_EQ(read_all(f), "");
     pc::dos_fclose(f);
+}
+
+// A pass keeps the last pass's copy of a file only while the name's times
+// lie far enough back that a write since would have shown in them: a tenth
+// of a second on a disk with fine times, two seconds more on one that keeps
+// whole seconds (FAT), and never while they lie ahead of the clock.
+TEST(WindowsFiles, ALookIsSettledOnlyOnceALaterWriteWouldShow) {
+    constexpr int64_t ms = 10000, s = 1000 * ms;
+    constexpr int64_t fine = 133000000001234567, whole = 133000000000000000;
+    const struct {
+        const char* what;
+        int64_t written, changed, now;
+        bool settled;
+    } cases[] = {
+        {"written just now", fine, fine, fine + 5 * ms, false},
+        {"written 99 ms ago", fine, fine, fine + 99 * ms, false},
+        {"written 100 ms ago", fine, fine, fine + 100 * ms, true},
+        {"written long ago, renamed over 50 ms ago", fine - 60 * s, fine, fine + 50 * ms, false},
+        {"written long ago, renamed over a second ago", fine - 60 * s, fine, fine + s, true},
+        {"times ahead of the clock", fine + s, fine + s, fine, false},
+        {"whole seconds, a second back", whole, whole, whole + s, false},
+        {"whole seconds, two seconds back", whole, whole, whole + 2 * s, false},
+        {"whole seconds, 2.1 seconds back", whole, whole, whole + 2 * s + 100 * ms, true},
+        {"a whole-second write time, a fine change time", whole, fine - 2 * s + 3, fine + 150 * ms, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pc::host::look_settled(c.written, c.changed, c.now), c.settled);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <dirent.h>
 #include <strings.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -42,10 +45,27 @@ std::vector<std::string> list_games() {
     return games;
 }
 
+// Gamename that already holds these very bytes stays as it is: every reader
+// sees the same, and no new file is made and flushed to disk at each start.
+// Only a plain file that the write would have replaced counts: one the user
+// may write (opened for update), in a folder the user may write; anything
+// else goes to the write, which replaces it or says why not.
+bool already_holds(const uint8_t (&b)[8]) {
+#ifndef _WIN32
+    if (::access(".", W_OK | X_OK) != 0) return false;
+#endif
+    pc::DosFile* f = pc::dos_fopen_plain("Gamename", "r+b");
+    if (!f) return false;
+    uint8_t got[sizeof b + 1];
+    const size_t n = pc::dos_fread(got, 1, sizeof got, f);
+    pc::dos_fclose(f);
+    return n == sizeof b && std::memcmp(got, b, sizeof b) == 0;
+}
+
 bool write_gamename(const std::string& name) {
     uint8_t b[8] = {};
     std::memcpy(b, name.data(), std::min<size_t>(name.size(), 7));
-    return pc::dos_write_whole("Gamename", b, sizeof b);
+    return already_holds(b) || pc::dos_write_whole("Gamename", b, sizeof b);
 }
 
 // One line of input without its line end; false at the end of input.

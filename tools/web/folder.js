@@ -60,9 +60,9 @@
   var known = new Map();    // name -> {size, modified} of the version mirrored or written
   var pending = new Map();  // name -> writes and removals of it not yet done
   var queue = Promise.resolve();
-  var scanning = false, quiet = false, timer = null;
+  var scanning = false, quiet = false;
   var failed = null;        // the last failure, said on the page
-  var live = { scans: 0, note: function () {} };
+  var live = { note: function () {} };
 
   function say(text) { live.note(text); }
 
@@ -126,7 +126,6 @@
         known.delete(name);
       }
     });
-    live.scans += 1;
   }
 
   function poll() {
@@ -250,7 +249,7 @@
       return later(scan).then(function () {
         if (failed) throw failed;
         watchWrites(changed);
-        timer = setInterval(poll, POLL_MS);
+        setInterval(poll, POLL_MS);
         document.addEventListener('visibilitychange', function () {
           if (!document.hidden) poll();
         });
@@ -268,6 +267,5 @@
   live.name = function () { return dir && dir.name; };
   // True when every write navik made is in the folder.
   live.kept = function () { return pending.size === 0; };
-  live.poll = poll;
   live.absolute = absolute;
 })();

@@ -32,6 +32,28 @@ constexpr bool kReadersKeepFilesOpen = false;
 constexpr bool kReadersKeepFilesOpen = true;
 #endif
 
+// What a name shows of the plain file it holds, without opening it: its
+// size, when it was last written and when last changed (a file renamed
+// over the name has a change time of that rename). settled: both times lie
+// far enough back that a write or rename after the look gives another
+// look, as long as the disk sets the times at each write. Where readers
+// let their files go (Windows), a reader keeps its last pass's copy of a
+// file for a short while when the name's look stays the same and settled,
+// instead of opening the file anew.
+struct FileLook {
+    uint64_t size = 0;
+    int64_t written = 0, changed = 0;
+    bool settled = false;
+    bool same_as(const FileLook& o) const { return size == o.size && written == o.written && changed == o.changed; }
+};
+// False where the name holds no plain file (or the host has no such look).
+bool look_at(const std::string& path, FileLook& look);
+#ifdef _WIN32
+// The settled rule for times in 100 ns units of the system clock, now
+// being when the look was taken.
+bool look_settled(int64_t written, int64_t changed, int64_t now);
+#endif
+
 // Whether anything (file, folder, link) has the name, links not followed.
 bool name_taken(const std::string& path);
 // Whether the name is a folder (links not followed).

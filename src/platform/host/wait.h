@@ -8,5 +8,7 @@ namespace pc::host {
 // or closed; a descriptor of -1 is left out. 1 for a, 2 for b (or both), 0
 // when the time ran out, -1 when a signal came first.
 int wait_readable(int a, int b, int timeout_ms);
+// The same with the time in microseconds (-1: no limit).
+int wait_readable_us(int a, int b, long timeout_us);
 
 }  // namespace pc::host

@@ -35,8 +35,13 @@ namespace {
 // A shot waits for typed keys to be read, so it shows their effect; but not
 // longer than this, in case the program never reads them.
 constexpr uint64_t kShotHoldMs = 1000;
-// How often a child is looked at while it works, in real milliseconds.
-constexpr int kChildLookMs = 1;
+// How often a child is looked at while it works, in real microseconds: often
+// for a while after it started or last wrote (a prompt is followed by a read
+// within microseconds, and on one processor the child asks while we wait,
+// the processor idle until we look), then once a millisecond.
+constexpr long kChildSoonLookUs = 50;
+constexpr long kChildLookUs = 1000;
+constexpr auto kChildSoonFor = std::chrono::milliseconds(20);
 // Where the system cannot tell whether a child reads, real time it must be
 // quiet before it counts as waiting for input.
 constexpr int kChildQuietMs = 50;
@@ -109,11 +114,12 @@ struct Machine::State {
             throw EndOfRun{RunEnd::BudgetSpent};
         }
         // What the child wrote shows before anything else happens.
-        auto output_within = [&](int ms) {
-            if (host::wait_readable(fd, -1, ms) == 0) return false;
+        auto output_within_us = [&](long us) {
+            if (host::wait_readable_us(fd, -1, us) == 0) return false;
             quiet_since = std::chrono::steady_clock::now();
             return true;  // output, end of file, or a signal: the caller looks
         };
+        auto output_within = [&](int ms) { return output_within_us(ms < 0 ? -1L : long(ms) * 1000); };
         if (output_within(0)) return;
         // Events wait until the child asks for input, so that what it writes
         // in answer to a key is on the screen before the next one comes. A
@@ -127,7 +133,10 @@ struct Machine::State {
         case ChildInput::Busy:
             // One quiet for very long gets events regardless, even past keys
             // it never took, so a stuck child cannot hang the run.
-            if (output_within(timeout_ms == 0 ? 0 : kChildLookMs)) return;
+            if (output_within_us(timeout_ms == 0                             ? 0
+                                 : real_now - quiet_since < kChildSoonFor ? kChildSoonLookUs
+                                                                          : kChildLookUs))
+                return;
             stuck = std::chrono::steady_clock::now() - quiet_since >= kChildStuckAfter;
             if (!stuck) return;
             break;

@@ -13,4 +13,9 @@ int wait_readable(int, int, int timeout_ms) {
     return 0;
 }
 
+int wait_readable_us(int, int, long timeout_us) {
+    if (timeout_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(timeout_us));
+    return 0;
+}
+
 }  // namespace pc::host

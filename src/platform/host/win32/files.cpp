@@ -6,6 +6,7 @@
 #include "platform/host/files.h"
 
 #include <windows.h>
+#include <winternl.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -220,6 +221,78 @@ bool still_named(FileHandle, const std::string& path, bool no_link, FileStamp& s
     if (now.volume != stamp.volume || now.index != stamp.index) return false;
     stamp.changed = now.changed;
     size = size_of(info);
+    return true;
+}
+
+namespace {
+
+// What NtQueryFullAttributesFile gives: a name's times and size from the
+// file itself (not a folder listing's copy), without opening a handle,
+// which under Wine is also no call to its server.
+struct NetworkOpenInfo {
+    LARGE_INTEGER created, accessed, written, changed, allocated, size;
+    ULONG attributes;
+};
+using QueryFullAttributes = NTSTATUS(NTAPI*)(POBJECT_ATTRIBUTES, NetworkOpenInfo*);
+
+QueryFullAttributes query_full_attributes() {
+    static const QueryFullAttributes q = reinterpret_cast<QueryFullAttributes>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryFullAttributesFile")));
+    return q;
+}
+
+// The NT name of a path: "\??\C:\...", "\??\UNC\server\share\...".
+bool nt_path(const std::wstring& path, std::wstring& out) {
+    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return false;
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (got == 0 || got >= n) return false;
+    full.resize(got);
+    if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0)
+        out = L"\\??\\" + full.substr(4);
+    else if (full.compare(0, 2, L"\\\\") == 0)
+        out = L"\\??\\UNC\\" + full.substr(2);
+    else
+        out = L"\\??\\" + full;
+    return out.size() * sizeof(wchar_t) < 0xFFFF;
+}
+
+// A write or rename gets a time of the clock as it stood then, up to a tick
+// of it late (Windows: 15.6 ms, Linux under Wine: 4 ms); past this a look
+// cannot be taken again before a later write shows in it.
+constexpr int64_t kSettledTicks = 100 * 10000;  // 100 ms in 100 ns units
+// A disk that keeps times in whole seconds (FAT: two) gives writes for that
+// long the same time; a time of a whole second is taken to be one of those.
+constexpr int64_t kSecond = 10000000;
+constexpr int64_t kCoarseTicks = 2 * kSecond;
+
+}  // namespace
+
+bool look_settled(int64_t written, int64_t changed, int64_t now) {
+    const int64_t last = written > changed ? written : changed;
+    const bool coarse = (written != 0 && written % kSecond == 0) || (changed != 0 && changed % kSecond == 0);
+    return now - last >= kSettledTicks + (coarse ? kCoarseTicks : 0);
+}
+
+bool look_at(const std::string& path, FileLook& look) {
+    const QueryFullAttributes query = query_full_attributes();
+    std::wstring w, nt;
+    if (!query || holds_wildcard(path) || !to_wide(path, w) || w.empty() || !nt_path(w, nt)) return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    UNICODE_STRING name;
+    name.Buffer = nt.data();
+    name.Length = name.MaximumLength = USHORT(nt.size() * sizeof(wchar_t));
+    OBJECT_ATTRIBUTES oa;
+    InitializeObjectAttributes(&oa, &name, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
+    NetworkOpenInfo info;
+    if (query(&oa, &info) < 0) return false;
+    if (info.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) return false;
+    look.size = uint64_t(info.size.QuadPart);
+    look.written = ticks(info.written);
+    look.changed = ticks(info.changed);
+    look.settled = look_settled(look.written, look.changed, int64_t((uint64_t(now.dwHighDateTime) << 32) | now.dwLowDateTime));
     return true;
 }
 
