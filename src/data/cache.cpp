@@ -11,18 +11,11 @@ namespace navik {
 sec_entry Sectors[kCacheSize];
 int16_t Count = 0;
 
-namespace {
-// Where each sector was last stored. A redraw looks sectors up thousands of
-// times; the hint answers a hit at once and is checked against the entry, so
-// a stale one (after Count was reset) only falls back to the search.
 int16_t Slot_Hint[game::kMaxSector + 1];
-}  // namespace
 
-int find_sector(int Sector) {
-    // Numbers that name no record are answered without touching the file.
+// find_sector past its hint: the entries searched, then the file read.
+int find_sector_searched(int Sector) {
     if (!game::valid_sector(Sector)) return kNoCacheEntry;
-    const int hint = Slot_Hint[Sector];
-    if (hint < Count && Sectors[hint].Sector_no == Sector) return hint;
     for (int i = 0; i < Count; ++i)
         if (Sectors[i].Sector_no == Sector) return Slot_Hint[Sector] = int16_t(i);
     if (Count >= kCacheSize) return kNoCacheEntry;
@@ -46,12 +39,6 @@ int find_sector(int Sector) {
     for (int16_t& v : e.Planets) v = v < 0 ? 0 : v;
     Slot_Hint[Sector] = Count;
     return Count++;
-}
-
-const sec_entry* cache_entry(int Index) {
-    const int n = Count < kCacheSize ? Count : kCacheSize;
-    if (Index < 0 || Index >= n) return nullptr;
-    return &Sectors[Index];
 }
 
 void empty_cache() {

@@ -24,13 +24,30 @@ extern int16_t Count;
 // sector number, or not fitting a full cache.
 constexpr int kNoCacheEntry = game::kNone;
 
+// Where each sector was last stored. A redraw looks sectors up thousands of
+// times; the hint answers a hit at once and is checked against the entry, so
+// a stale one (after Count was reset) only falls back to the search.
+extern int16_t Slot_Hint[game::kMaxSector + 1];
+
+int find_sector_searched(int Sector);
+
 // Position of the sector's entry, loading a known sector on first use;
 // kNoCacheEntry when it has none.
-int find_sector(int Sector);
+inline int find_sector(int Sector) {
+    // Numbers that name no record are answered without touching the file.
+    if (!game::valid_sector(Sector)) return kNoCacheEntry;
+    const int hint = Slot_Hint[Sector];
+    if (hint < Count && Sectors[hint].Sector_no == Sector) return hint;
+    return find_sector_searched(Sector);
+}
 
 // The loaded entry at position Index, or null when Index names none (every
 // position read from the model is checked here before it indexes Sectors).
-const sec_entry* cache_entry(int Index);
+inline const sec_entry* cache_entry(int Index) {
+    const int n = Count < kCacheSize ? Count : kCacheSize;
+    if (Index < 0 || Index >= n) return nullptr;
+    return &Sectors[Index];
+}
 
 // Empties every entry and sets Count to 0.
 void empty_cache();

@@ -18,9 +18,6 @@ void bs(int B) {
     for (int i = 0; i < B; ++i) pc::con_putc('\b');
 }
 
-int good_x(int X) { return (X >= 0 && X <= 639) ? 1 : 0; }
-int good_y(int Y) { return (Y >= 0 && Y <= 349) ? 1 : 0; }
-
 void oty(int X, int Y, const char* S) {
     mouse_off(1);
     if (good_x(X) && good_y(Y)) pc::outtextxy(X, Y, S);

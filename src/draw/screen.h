@@ -16,8 +16,8 @@ constexpr int kNotSelected = LIGHTBLUE;  // highlight: shows a sector as no long
 constexpr int kOneWay = LIGHTCYAN;       // connect: the two-colour line of a one-way warp
 
 void bs(int B);
-int good_x(int X);
-int good_y(int Y);
+inline int good_x(int X) { return (X >= 0 && X <= 639) ? 1 : 0; }
+inline int good_y(int Y) { return (Y >= 0 && Y <= 349) ? 1 : 0; }
 void oty(int X, int Y, const char* S);
 // oty of n written in decimal, without leading zeros.
 void oty_number(int X, int Y, int n);

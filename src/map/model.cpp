@@ -58,6 +58,7 @@ void make_lookups() {
             R.slot[e->Sector_no] = static_cast<int16_t>(i);
     }
     R.made = true;
+    Redraw_Cells = R.cell;
 }
 
 int scan_list(int Sector);
@@ -66,7 +67,10 @@ int scan_list(int Sector);
 
 redraw_lookups::redraw_lookups() { ++R.depth; }
 redraw_lookups::~redraw_lookups() {
-    if (--R.depth == 0) R.made = false;
+    if (--R.depth == 0) {
+        R.made = false;
+        Redraw_Cells = nullptr;
+    }
 }
 
 int find_list(int Sector) {
@@ -157,7 +161,9 @@ int one_way(int From, int To) {
     return 1;
 }
 
-bool find_cell(int value, int& X, int& Y) {
+const int16_t* Redraw_Cells = nullptr;
+
+bool find_cell_searched(int value, int& X, int& Y) {
     if (R.depth > 0 && valid_sector(value)) {
         if (!R.made) make_lookups();
         const int c = R.cell[value];

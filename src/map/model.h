@@ -60,7 +60,18 @@ int find_warps(int Sector, int16_t* List_i, int max_out);
 int one_way(int From, int To);
 
 // The last cell, X-major, holding value or value + kUnknown; false when none.
-bool find_cell(int value, int& X, int& Y);
+bool find_cell_searched(int value, int& X, int& Y);
+// A redraw's table of each sector's cell (X * kGrid + Y, -1 for none) once a
+// redraw_lookups has made it, else null: find_cell answers from it in line.
+extern const int16_t* Redraw_Cells;
+inline bool find_cell(int value, int& X, int& Y) {
+    if (Redraw_Cells == nullptr || value < 1 || value > game::kMaxSector) return find_cell_searched(value, X, Y);
+    const int c = Redraw_Cells[value];
+    if (c < 0) return false;
+    X = c / kGrid;
+    Y = c % kGrid;
+    return true;
+}
 
 // While one lives, find_list and find_cell answer sector numbers from
 // tables made at their first use instead of scanning the list and the grid

@@ -18,6 +18,11 @@ namespace {
 VideoState g_video;
 RowSpan g_changed;
 std::vector<DrawCall>* g_log = nullptr;
+#ifdef __wasm__
+bool g_walk_by_steps = true;
+#else
+bool g_walk_by_steps = false;
+#endif
 
 [[gnu::noinline]] void log_push(DrawCall::Kind kind, int color, int x1, int y1, int x2, int y2,
                                 const char* text) {
@@ -205,12 +210,10 @@ void settextstyle(int, int, int size) {
 
 namespace {
 
-// One walk of a line from its end with the smaller major coordinate. Clip
-// drops pixels off the screen; a line whose pixels all lie on it is walked
-// without, writing straight into the rows.
-template <bool Clip, bool Wide>
-void walk_line(int x1, int y1, int x2, int y2, uint8_t c) {
-    constexpr int W = kScreenW;
+// A walk of a line from its end with the smaller major coordinate that
+// drops pixels off the screen, one at a time.
+template <bool Wide>
+void walk_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
     int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     if (dx >= dy) {
         if (x1 > x2) {
@@ -219,26 +222,10 @@ void walk_line(int x1, int y1, int x2, int y2, uint8_t c) {
         }
         const int sy = y2 > y1 ? 1 : -1;
         int err = 2 * dy - dx;
-        if (Clip) {
-            for (int x = x1, y = y1; x <= x2; ++x) {
-                plot_wide(x, y, c, Wide, true);
-                if (err > 0) {
-                    y += sy;
-                    err -= 2 * dx;
-                }
-                err += 2 * dy;
-            }
-            return;
-        }
-        uint8_t* p = &g_video.pixels[y1][x1];
-        for (int x = x1; x <= x2; ++x, ++p) {
-            p[0] = c;
-            if (Wide) {
-                p[-W] = c;
-                p[W] = c;
-            }
+        for (int x = x1, y = y1; x <= x2; ++x) {
+            plot_wide(x, y, c, Wide, true);
             if (err > 0) {
-                p += sy * W;
+                y += sy;
                 err -= 2 * dx;
             }
             err += 2 * dy;
@@ -250,26 +237,10 @@ void walk_line(int x1, int y1, int x2, int y2, uint8_t c) {
         }
         const int sx = x2 > x1 ? 1 : -1;
         int err = 2 * dx - dy;
-        if (Clip) {
-            for (int y = y1, x = x1; y <= y2; ++y) {
-                plot_wide(x, y, c, Wide, false);
-                if (err > 0) {
-                    x += sx;
-                    err -= 2 * dy;
-                }
-                err += 2 * dx;
-            }
-            return;
-        }
-        uint8_t* p = &g_video.pixels[y1][x1];
-        for (int y = y1; y <= y2; ++y, p += W) {
-            p[0] = c;
-            if (Wide) {
-                p[-1] = c;
-                p[1] = c;
-            }
+        for (int y = y1, x = x1; y <= y2; ++y) {
+            plot_wide(x, y, c, Wide, false);
             if (err > 0) {
-                p += sx;
+                x += sx;
                 err -= 2 * dy;
             }
             err += 2 * dx;
@@ -277,7 +248,87 @@ void walk_line(int x1, int y1, int x2, int y2, uint8_t c) {
     }
 }
 
+// A line wholly on the screen, walked with the rule's error term straight
+// into the rows: a native compiler keeps the term's test a branch, which the
+// processor predicts for the map's many lines of the same few slopes.
+template <bool Wide, bool Shallow>
+void walk_by_error(int x1, int y1, int x2, int y2, uint8_t c) {
+    constexpr int W = kScreenW;
+    if (Shallow ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int major = Shallow ? x2 - x1 : y2 - y1;
+    const int minor = Shallow ? std::abs(y2 - y1) : std::abs(x2 - x1);
+    const ptrdiff_t along = Shallow ? 1 : W;
+    const ptrdiff_t across = Shallow ? (y2 > y1 ? W : -W) : (x2 > x1 ? 1 : -1);
+    constexpr ptrdiff_t side = Shallow ? W : 1;  // a 3-wide line's neighbours
+    int err = 2 * minor - major;
+    uint8_t* p = &g_video.pixels[y1][x1];
+    for (int i = 0; i <= major; ++i, p += along) {
+        p[0] = c;
+        if (Wide) {
+            p[-side] = c;
+            p[side] = c;
+        }
+        if (err > 0) {
+            p += across;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+    }
+}
+
+// The same walk with each pixel's place worked out on its own, for the
+// page: its compiler turns the error term's test into a select, and each
+// pixel then waits on the one before it. The walk of a line with extents major
+// >= minor > 0 takes its k-th step across after the first pixel whose error
+// 2 minor (i + 1) - major - 2 major k is above zero; pixel i is therefore
+// floor((2 minor i + major - 1) / (2 major)) steps across. That quotient is
+// kept as a 40-bit fixed-point product, a multiple of the reciprocal of
+// 2 major (exact while n 2 major < 2^40, far past the screen's lines), grown
+// by a constant each pixel, so no pixel waits on a comparison with the one
+// before it.
+template <bool Wide, bool Shallow>
+void walk_by_steps(int x1, int y1, int x2, int y2, uint8_t c) {
+    constexpr int W = kScreenW;
+    if (Shallow ? x1 > x2 : y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int major = Shallow ? x2 - x1 : y2 - y1;
+    const int minor = Shallow ? std::abs(y2 - y1) : std::abs(x2 - x1);
+    // Along the major axis and across it, in bytes of the surface.
+    const ptrdiff_t along = Shallow ? 1 : W;
+    const ptrdiff_t across = Shallow ? (y2 > y1 ? W : -W) : (x2 > x1 ? 1 : -1);
+    constexpr ptrdiff_t side = Shallow ? W : 1;  // a 3-wide line's neighbours
+    const uint64_t reciprocal = (uint64_t{1} << 40) / uint64_t(2 * major) + 1;
+    uint64_t steps = uint64_t(major - 1) * reciprocal;
+    const uint64_t grow = uint64_t(2 * minor) * reciprocal;
+    uint8_t* start = &g_video.pixels[y1][x1];
+    for (int i = 0; i <= major; ++i, steps += grow) {
+        uint8_t* p = start + i * along + ptrdiff_t(steps >> 40) * across;
+        p[0] = c;
+        if (Wide) {
+            p[-side] = c;
+            p[side] = c;
+        }
+    }
+}
+
+template <bool Wide, bool Shallow>
+void walk_unclipped(int x1, int y1, int x2, int y2, uint8_t c) {
+    if (g_walk_by_steps)
+        walk_by_steps<Wide, Shallow>(x1, y1, x2, y2, c);
+    else
+        walk_by_error<Wide, Shallow>(x1, y1, x2, y2, c);
+}
+
 }  // namespace
+
+void video_walk_lines_by_steps(bool on) {
+    g_walk_by_steps = on;
+}
 
 // Bresenham with both end points. The line is always walked from its end
 // with the smaller major coordinate, so a line and its reverse give the same
@@ -311,10 +362,20 @@ void line(int x1, int y1, int x2, int y2) {
         // A level line is a span of each of its rows.
         const int left = std::min(x1, x2), n = std::abs(x2 - x1) + 1;
         for (int y = y1 - m; y <= y1 + m; ++y) std::memset(&g_video.pixels[y][left], c, size_t(n));
-    } else if (inside && wide) walk_line<false, true>(x1, y1, x2, y2, c);
-    else if (inside) walk_line<false, false>(x1, y1, x2, y2, c);
-    else if (wide) walk_line<true, true>(x1, y1, x2, y2, c);
-    else walk_line<true, false>(x1, y1, x2, y2, c);
+    } else if (inside) {
+        const bool shallow = std::abs(x2 - x1) >= std::abs(y2 - y1);
+        if (shallow && wide)
+            walk_unclipped<true, true>(x1, y1, x2, y2, c);
+        else if (shallow)
+            walk_unclipped<false, true>(x1, y1, x2, y2, c);
+        else if (wide)
+            walk_unclipped<true, false>(x1, y1, x2, y2, c);
+        else
+            walk_unclipped<false, false>(x1, y1, x2, y2, c);
+    } else if (wide)
+        walk_clipped<true>(x1, y1, x2, y2, c);
+    else
+        walk_clipped<false>(x1, y1, x2, y2, c);
     video_touch_rows(std::min(y1, y2) - m, std::max(y1, y2) + m);
 }
 
@@ -353,25 +414,26 @@ void outtextxy(int x, int y, const char* text) {
     y += g_video.vp_top;
     if (y >= kScreenH || y + step <= 0) return;
     video_touch_rows(y, y + step - 1);
+    const uint64_t ink = 0x0101010101010101ull * c;
+    const GlyphMasks& masks = glyph_masks();
+    const bool rows_on_screen = y >= 0 && y + step <= kScreenH;
     for (const char* p = text; *p && x < kScreenW; ++p, x += step) {
         if (x + step <= 0) continue;
-        const uint8_t* g = glyph8x8(uint8_t(*p));
-        if (x >= 0 && y >= 0 && x + step <= kScreenW && y + step <= kScreenH) {
-            // Wholly on the screen: write the set bits straight into the rows.
-            if (size == 1) {
-                const uint64_t ink = 0x0101010101010101ull * c;
-                const uint64_t* masks = glyph_masks().row[uint8_t(*p)];
-                for (int row = 0; row < 8; ++row) {
-                    const uint64_t m = masks[row];
-                    if (m == 0) continue;
-                    uint8_t* dst = &g_video.pixels[y + row][x];
-                    uint64_t d;
-                    std::memcpy(&d, dst, sizeof d);
-                    d = (d & ~m) | (ink & m);
-                    std::memcpy(dst, &d, sizeof d);
-                }
-                continue;
+        if (size == 1 && rows_on_screen && x >= 0 && x + 8 <= kScreenW) {
+            // Wholly on the screen: each row that has ink one masked 8-byte write.
+            const uint64_t* m = masks.row[uint8_t(*p)];
+            uint8_t* dst = &g_video.pixels[y][x];
+            for (int row = 0; row < 8; ++row, dst += kScreenW) {
+                if (m[row] == 0) continue;
+                uint64_t d;
+                std::memcpy(&d, dst, sizeof d);
+                d = (d & ~m[row]) | (ink & m[row]);
+                std::memcpy(dst, &d, sizeof d);
             }
+            continue;
+        }
+        const uint8_t* g = glyph8x8(uint8_t(*p));
+        if (x >= 0 && rows_on_screen && x + step <= kScreenW) {
             for (int row = 0; row < 8; ++row) {
                 for (unsigned bits = g[row]; bits; bits &= bits - 1) {
                     const int col = 7 - __builtin_ctz(bits);

@@ -58,6 +58,10 @@ int getcolor();
 void setlinestyle(int style, unsigned pattern, int thickness);
 void settextstyle(int font, int direction, int size);
 void line(int x1, int y1, int x2, int y2);   // current colour and thickness
+// Lines on the screen are walked by the error term, or (the page's way, on
+// for WebAssembly) with each pixel's place worked out on its own; the pixels
+// are the same. For tests, which draw both ways.
+void video_walk_lines_by_steps(bool on);
 void putpixel(int x, int y, int color);
 int getpixel(int x, int y);                   // 0 off screen
 void outtextxy(int x, int y, const char* text);  // 8 x 8 font, current size

@@ -168,6 +168,63 @@ TEST_F(VideoTest, LinesOfEverySlopeAndPlaceHitTheRulesPixels) {
     }
 }
 
+// Lines of any length and slope, on the screen and across its edges, drawn
+// over a picture, walked both ways a line on the screen can be walked (by
+// the error term, and by each pixel's own place, the page's way): each
+// writes the rule's pixels in the line's colour and leaves every other byte
+// of the picture as it was.
+TEST_F(VideoTest, LinesOverAPictureChangeOnlyTheRulesPixelsWalkedEitherWay) {
+    struct WalkBySteps {
+        explicit WalkBySteps(bool on) { pc::video_walk_lines_by_steps(on); }
+        ~WalkBySteps() {
+#ifdef __wasm__
+            pc::video_walk_lines_by_steps(true);
+#else
+            pc::video_walk_lines_by_steps(false);
+#endif
+        }
+    };
+    for (bool by_steps : {false, true}) {
+        const WalkBySteps walk(by_steps);
+        unsigned seed = 777;
+        auto next = [&](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % unsigned(n));
+        };
+        std::vector<uint8_t> picture(sizeof pc::video().pixels);
+        for (uint8_t& b : picture) b = uint8_t(next(16));
+        for (int i = 0; i < 4000; ++i) {
+            const bool wide = i % 2 == 1;
+            const int x1 = next(700) - 30, y1 = next(410) - 30;
+            int x2 = next(700) - 30, y2 = next(410) - 30;
+            switch (i / 2 % 5) {
+                case 0:
+                    y2 = y1 + next(5) - 2;
+                    break;  // nearly level
+                case 1:
+                    x2 = x1 + next(5) - 2;
+                    break;  // nearly upright
+                case 2:
+                    x2 = x1 + next(129) - 64, y2 = y1 + next(81) - 40;
+                    break;  // the map's
+                default:
+                    break;  // anywhere
+            }
+            if (x1 == x2 && y1 == y2) continue;
+            SCOPED_TRACE(::testing::Message() << (by_steps ? "by steps, " : "by the error term, ") << "line " << x1
+                                              << "," << y1 << " to " << x2 << "," << y2 << (wide ? ", 3 wide" : ""));
+            std::memcpy(pc::video_mut().pixels, picture.data(), picture.size());
+            const uint8_t colour = uint8_t(next(16));
+            pc::setlinestyle(0, 0, wide ? 3 : 1);
+            pc::setcolor(colour);
+            pc::line(x1, y1, x2, y2);
+            std::vector<uint8_t> want = picture;
+            for (auto [x, y] : walked_line(x1, y1, x2, y2, wide)) want[size_t(y * pc::kScreenW + x)] = colour;
+            ASSERT_EQ(std::memcmp(pc::video().pixels, want.data(), want.size()), 0);
+        }
+    }
+}
+
 TEST_F(VideoTest, ZeroLengthLineIsAPointOrA3x3Block) {
     pc::setcolor(7);
     pc::line(100, 100, 100, 100);

@@ -188,6 +188,9 @@ TEST(ReadmeExample, EveryCommandOfTheCodeBlocksIsRunOrCovered) {
          nullptr},
         {"taskset -c 13 bench/refresh_side_by_side.py --bin build/release/bin --base ../base/build/bin --runs 9",
          "a measurement, not a test", 0, nullptr},
+        {"taskset -c 14 build/release/bin/navik-bench --benchmark_filter=RefreshFullGrid "
+         "--benchmark_repetitions=10 --benchmark_report_aggregates_only=true",
+         "a measurement, not a test; the benchmarks check their own results", 0, nullptr},
         {"build/release/bin/navik demo", nullptr, 1, no_window},
         {"cd demo && ../build/release/bin/navik", nullptr, 1, no_window},
         {"(cd build/release && cpack -G DEB)", "Package.HoldsTheProgramsPagesAndMenuEntry makes the package so", 0,

@@ -115,12 +115,22 @@ def demogen(folder, name, seed):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def navik_script(folder, shots, script_text):
+def navik_script(folder, shots, script_text, as_user=False):
+    """Runs a script on the scripted machine; as_user: as an ordinary user,
+    for whom a read-only file is one (root's programs may write any file)."""
     script = os.path.join(shots, 'walk.txt')
     with open(script, 'w') as f:
         f.write(script_text)
-    subprocess.run([os.path.join(BIN, 'navik-script'), '--dir', folder, '--shots', shots, script],
-                   check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    command = [os.path.join(BIN, 'navik-script'), '--dir', folder, '--shots', shots, script]
+    if as_user and os.geteuid() == 0:
+        # Copies of the programs beside the shots (the build's folder may be
+        # closed to others); the child programs are found beside navik-script.
+        programs = os.path.join(shots, 'bin')
+        os.mkdir(programs)
+        for n in ('gamsel', 'pairex', 'navik-script'):
+            command[0] = shutil.copy(os.path.join(BIN, n), programs)
+        command = ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups'] + command
+    subprocess.run(command, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 # --- the page in a browser -------------------------------------------------------
@@ -455,6 +465,36 @@ class Page:
         raise AssertionError('%s: %d pixels differ from navik-script\'s; both kept in %s'
                              % (name, differ, keep_dir))
 
+    def record_frames(self):
+        """From now on every picture the program shows is kept, however briefly shown."""
+        self.js("""
+            window.navikShown = [];
+            var present = Module.navik.present;
+            Module.navik.present = function (rgba, w, h) {
+              var s = '';
+              for (var i = 0; i < rgba.length; i += 4) s += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
+              navikShown.push(btoa(s));
+              return present.apply(this, arguments);
+            };""")
+
+    def wait_for_shown_picture(self, png, keep_dir):
+        """Waits until the program has shown the picture since record_frames, if only for a moment."""
+        expected = read_png(png)
+        deadline = time.time() + SHOT_WAIT_S
+        while True:
+            shown = [base64.b64decode(f) for f in self.js('var s = navikShown; navikShown = []; return s;')]
+            if any(f == expected[2] for f in shown):
+                return
+            if time.time() > deadline:
+                break
+            time.sleep(0.1)
+        name = os.path.basename(png)
+        os.makedirs(keep_dir, exist_ok=True)
+        write_png(os.path.join(keep_dir, 'page-' + name), *self.canvas_rgb())
+        shutil.copy(png, os.path.join(keep_dir, 'script-' + name))
+        raise AssertionError("%s: the page never showed navik-script's picture; it and the page's last kept in %s"
+                             % (name, keep_dir))
+
     def folder_file(self, name):
         """A file of the page's folder, or None."""
         b64 = self.js('try { var d = FS.readFile(Module.navik.folder() + "/" + arguments[0]); var s = "";'
@@ -517,17 +557,18 @@ class Page:
             });""", name)
         return None if b64 is None else base64.b64decode(b64)
 
-    def put_kept_file(self, name, data):
+    def put_kept_file(self, name, data, mode=0o100666):
         """Puts a file into IndexedDB's copy of the folder behind the page's back."""
         self.js(KEPT_STORE + """
             var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
+            var mode = arguments[2];
             return store('readwrite').then(function (s) {
               return new Promise(function (resolve, reject) {
-                var put = s.put({ timestamp: new Date(), mode: 33206, contents: bytes }, '/navik/' + name);
+                var put = s.put({ timestamp: new Date(), mode: mode, contents: bytes }, '/navik/' + name);
                 put.onsuccess = function () { resolve(true); };
                 put.onerror = function () { reject(put.error); };
               });
-            });""", name, base64.b64encode(data).decode())
+            });""", name, base64.b64encode(data).decode(), mode)
 
     def shown(self, element_id):
         """The text of one of the page's elements, or None while it is hidden."""
@@ -799,6 +840,8 @@ class PageTest(unittest.TestCase):
         b.click_control('take')
         b.wait_until('navik in tab B', lambda: b.js('return Module.navik.frames > 0'))
         self.assertIn('now open in another tab', a.wait_until('A handed over', lambda: a.shown('elsewhere-text')))
+        # B's bar no longer tells of the other tab, nor of a wait.
+        self.assertEqual((b.shown('elsewhere-text'), b.shown('note')), (None, ''))
         saved['late.txt'] = b'written as navik moved'
         for name, data in saved.items():
             self.assertEqual(b.folder_file(name), data, name)
@@ -851,6 +894,50 @@ class PageTest(unittest.TestCase):
         # Told until the player has read it.
         page.click_control('told-ok')
         self.assertIsNone(page.shown('told-head'))
+
+    def test_a_read_only_map_index_lists_no_maps_and_says_why(self):
+        # A map saved on the scripted machine, its index then made read-only
+        # (the browser's folder keeps a file's mode): LOAD lists nothing and
+        # the top strip says why, as navik-script shows it to an ordinary user.
+        game, shots = self.folder('game'), self.folder('shots')
+        demogen(game, 'demo', 1)
+        navik_script(game, shots, '+9000 type 1\nkey Enter\n+5000 key s\n+1000 type kept map\nkey Enter\n+2000\n')
+        index = os.path.join(game, 'demo.Map')
+        saved = {n: open(os.path.join(game, n), 'rb').read() for n in ('demo.Map', 'demo.m0')}
+        for path in (self.temp, game, shots):
+            os.chmod(path, 0o777)
+        for n in os.listdir(game):
+            os.chmod(os.path.join(game, n), 0o666)
+        os.chmod(index, 0o444)
+        walk = '+9000 type 1\nkey Enter\n+5000 key l\n+300 shot listed.png\n'
+        navik_script(game, shots, walk, as_user=True)
+        page = self.page()
+        page.wait_synced()
+        page.put_kept_file('demo.m0', saved['demo.m0'])
+        page.put_kept_file('demo.Map', saved['demo.Map'], 0o100444)
+        page.open(reload=True)
+        self.assertEqual(page.folder_file('demo.Map'), saved['demo.Map'])
+        # Said for a moment: LOAD then goes on as with no maps, to "Enter Sector Number".
+        page.record_frames()
+        try:
+            page.replay(walk, lambda name: page.wait_for_shown_picture(os.path.join(shots, name),
+                                                                       os.path.join(self.temp, 'differing')))
+        except AssertionError:
+            self.keep = True
+            raise
+
+    def test_an_uncaught_error_in_the_page_is_in_the_browsers_log(self):
+        # What makes every page test fail on an uncaught error: the log of
+        # each browser holds the page's uncaught errors and rejections.
+        page = self.page()
+        page.js('setTimeout(function () { throw new Error("thrown by the test"); }, 0);'
+                'Promise.reject(new Error("rejected by the test"));')
+        time.sleep(1)
+        self.pages.remove(page)
+        errors = page.close()
+        for what in ('thrown by the test', 'rejected by the test'):
+            with self.subTest(what):
+                self.assertTrue(any(what in e for e in errors), errors)
 
     def test_an_opened_folder_is_read_as_it_is_now_and_keeps_the_saved_maps(self):
         # A game of a few sectors: 1 warps to 2 and 3, 2 to the unknown 4;
@@ -1113,6 +1200,38 @@ key Enter
         for name in ('demo.Map', 'demo.m0'):
             with open(os.path.join(game, name), 'rb') as f:
                 self.assertEqual(page.folder_file(name), f.read(), name)
+
+    def test_each_key_of_the_touch_strip_and_the_devices_keyboard_reaches_navik_as_that_key(self):
+        page = self.page()
+        page.js('''
+            window.navikKeys = [];
+            var key = Module._navik_key;
+            Module._navik_key = function spy(code, typed, mods) {
+              navikKeys.push([UTF8ToString(code), typed, mods]);
+              var r = key.apply(this, arguments);
+              // The runtime's first call puts the program's own function in its place.
+              if (Module._navik_key !== spy) key = Module._navik_key;
+              Module._navik_key = spy;
+              return r;
+            };''')
+        page.tap(300, 200)  # the strip comes with the first touch
+        rows = [('Escape', ['Escape', 0, 0]), ('Enter', ['Enter', 0, 0]), ('Backspace', ['Backspace', 0, 0]),
+                ('ArrowLeft', ['ArrowLeft', 0, 0]), ('ArrowUp', ['ArrowUp', 0, 0]),
+                ('ArrowDown', ['ArrowDown', 0, 0]), ('ArrowRight', ['ArrowRight', 0, 0]),
+                ('KeyY', ['KeyY', ord('y'), 0]), ('KeyN', ['KeyN', ord('n'), 0])]
+        for code, sent in rows:
+            with self.subTest(code):
+                page.js('navikKeys = [];')
+                page.tap_control('#keys [data-code=%s]' % code)
+                self.assertEqual(page.wait_until('the key', lambda: page.js('return navikKeys;')), [sent])
+        # What the device's keyboard types, and its Backspace and Enter.
+        page.tap_control('#keyboard')
+        page.js('navikKeys = [];')
+        for name in ('7', 'x', 'backspace', 'enter'):
+            page.key(name)
+        time.sleep(0.5)
+        self.assertEqual(page.js('return navikKeys;'), [['', ord('7'), 0], ['', ord('x'), 0],
+                                                         ['Backspace', 0, 0], ['Enter', 0, 0]])
 
     @only_in('chromium')
     def test_the_page_is_an_app_the_browser_can_install(self):

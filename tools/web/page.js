@@ -629,6 +629,8 @@
   function held(start) {
     return new Promise(function (resolve) {
       handOver = resolve;
+      // The bar told of the other tab or of the wait: no more.
+      if (!elsewhere.hidden) note.textContent = '';
       elsewhere.hidden = true;
       start();
     });
