@@ -110,6 +110,15 @@ def write_png(path, width, height, rgb):
 
 # --- the scripted machine ------------------------------------------------------
 
+def keep_both(png, keep_dir, seen):
+    """Keeps the page's picture beside navik-script's for a person to look at; gives the name."""
+    name = os.path.basename(png)
+    os.makedirs(keep_dir, exist_ok=True)
+    write_png(os.path.join(keep_dir, 'page-' + name), *seen)
+    shutil.copy(png, os.path.join(keep_dir, 'script-' + name))
+    return name
+
+
 def demogen(folder, name, seed):
     subprocess.run([os.path.join(BIN, 'demogen'), '--name', name, '--seed', str(seed)], cwd=folder,
                    check=True, stdout=subprocess.DEVNULL)
@@ -455,10 +464,7 @@ class Page:
             if time.time() > deadline:
                 break
             time.sleep(0.1)
-        name = os.path.basename(png)
-        os.makedirs(keep_dir, exist_ok=True)
-        write_png(os.path.join(keep_dir, 'page-' + name), *seen)
-        shutil.copy(png, os.path.join(keep_dir, 'script-' + name))
+        name = keep_both(png, keep_dir, seen)
         if seen[:2] != expected[:2]:
             raise AssertionError('%s: the canvas is %dx%d' % (name, seen[0], seen[1]))
         differ = sum(1 for i in range(0, len(seen[2]), 3) if seen[2][i:i + 3] != expected[2][i:i + 3])
@@ -488,10 +494,7 @@ class Page:
             if time.time() > deadline:
                 break
             time.sleep(0.1)
-        name = os.path.basename(png)
-        os.makedirs(keep_dir, exist_ok=True)
-        write_png(os.path.join(keep_dir, 'page-' + name), *self.canvas_rgb())
-        shutil.copy(png, os.path.join(keep_dir, 'script-' + name))
+        name = keep_both(png, keep_dir, self.canvas_rgb())
         raise AssertionError("%s: the page never showed navik-script's picture; it and the page's last kept in %s"
                              % (name, keep_dir))
 
