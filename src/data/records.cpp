@@ -51,10 +51,7 @@ void put_list(uint8_t* p, const int16_t* in, int n) {
 
 // Reads exactly n bytes at offset; false (and all zero) when any is missing.
 bool read_at(pc::DosFile* f, long offset, uint8_t* buf, size_t n) {
-    std::memset(buf, 0, n);
-    if (!f || offset < 0) return false;
-    if (pc::dos_fseek(f, offset, 0) != 0) return false;
-    if (pc::dos_fread(buf, 1, n, f) != n) {
+    if (!f || offset < 0 || pc::dos_fseek(f, offset, 0) != 0 || pc::dos_fread(buf, 1, n, f) != n) {
         std::memset(buf, 0, n);
         return false;
     }
@@ -116,6 +113,13 @@ bool read_sec(pc::DosFile* f, int n, sec& out) {
     bool ok = n >= 0 && n <= kMaxSector && read_at(f, sector_offset(n), b, sizeof b);
     if (!ok) std::memset(b, 0, sizeof b);
     decode_sec(b, out);
+    return ok;
+}
+
+bool read_sec_first_port(pc::DosFile* f, int n, int16_t& port) {
+    uint8_t b[kSecBytes];
+    const bool ok = n >= 0 && n <= kMaxSector && read_at(f, sector_offset(n), b, sizeof b);
+    port = ok ? get_i16(b + 17) : 0;
     return ok;
 }
 

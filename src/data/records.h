@@ -82,6 +82,9 @@ inline long text_record_offset(int i) { return long(kTextRecordBytes) * i; }
 // the file, or a number outside the file's range, reads as all zero and the
 // result is false.
 bool read_sec(pc::DosFile* f, int n, sec& out);
+// Ports[0] of what read_sec would give, the record read whole as it reads it
+// and only that field decoded: a redraw asks it of every warp's target.
+bool read_sec_first_port(pc::DosFile* f, int n, int16_t& port);
 bool read_port(pc::DosFile* f, int k, port& out);
 bool read_note(pc::DosFile* f, int n, char out[kNoteBytes]);  // zero-terminated
 // A planet number whose record is not wholly in the file reads as an empty

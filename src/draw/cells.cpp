@@ -39,8 +39,8 @@ bool keeping() { return K.depth > 0; }
 int sector_port(int W) {
     const bool keep = keeping() && valid_sector(W);
     if (keep && K.sector_stamp[W] == K.pass) return K.sector_port[W];
-    game::sec s;
-    const int P = valid_sector(W) && Data != nullptr && game::read_sec(Data, W, s) ? s.Ports[0] : 0;
+    int16_t first = 0;
+    const int P = valid_sector(W) && Data != nullptr && game::read_sec_first_port(Data, W, first) ? first : 0;
     if (keep) {
         K.sector_stamp[W] = K.pass;
         K.sector_port[W] = static_cast<int16_t>(P);

@@ -131,6 +131,33 @@ TEST(Records, EncodersWriteTextFieldsAsHeldAndZeroTheRest) {
     }
 }
 
+// The first port read alone (as a redraw reads its golden pairs) is what
+// the whole record's reading gives, for a record there, one past the end of
+// the file and numbers that name none.
+TEST(Records, TheFirstPortReadAloneIsTheRecordsFirstPort) {
+    fixture::TempDir dir;
+    fixture::Game g;
+    g.sector(1, {2}).port = 5;
+    g.sector(2, {1}).port = 300;
+    g.sector(3, {1});
+    g.sector(999, {1}).port = 9;
+    g.sector_records = 1000;  // sector 1000 lies past the end
+    g.write();
+    pc::DosFile* sec = pc::dos_fopen("tst.sec", "rb");
+    ASSERT_TRUE(sec);
+    for (int n : {1, 2, 3, 999, 1000, 0, -1, 1001, 32767}) {
+        game::sec s;
+        const bool whole = game::read_sec(sec, n, s);
+        int16_t first = 77;
+        EXPECT_EQ(game::read_sec_first_port(sec, n, first), whole) << n;
+        EXPECT_EQ(first, s.Ports[0]) << n;
+    }
+    int16_t first = 0;
+    EXPECT_TRUE(game::read_sec_first_port(sec, 2, first));
+    EXPECT_EQ(first, 300);  // both bytes of the field
+    pc::dos_fclose(sec);
+}
+
 TEST(Records, ReadersFindTheirRecordsAndReadMissingOnesAsZero) {
     fixture::TempDir dir;
     fixture::Game g;
