@@ -248,23 +248,38 @@ void walk_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
     }
 }
 
+// A line wholly on the screen as both walks see it: from its end with the
+// smaller major coordinate, its extents, and its steps along the major axis
+// and across it in bytes of the surface.
+template <bool Shallow>
+struct Walk {
+    int major, minor;
+    ptrdiff_t along, across;
+    static constexpr ptrdiff_t side = Shallow ? kScreenW : 1;  // a 3-wide line's neighbours
+    uint8_t* start;
+    Walk(int x1, int y1, int x2, int y2) {
+        if (Shallow ? x1 > x2 : y1 > y2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        major = Shallow ? x2 - x1 : y2 - y1;
+        minor = Shallow ? std::abs(y2 - y1) : std::abs(x2 - x1);
+        along = Shallow ? 1 : kScreenW;
+        across = Shallow ? (y2 > y1 ? kScreenW : -kScreenW) : (x2 > x1 ? 1 : -1);
+        start = &g_video.pixels[y1][x1];
+    }
+};
+
 // A line wholly on the screen, walked with the rule's error term straight
 // into the rows: a native compiler keeps the term's test a branch, which the
 // processor predicts for the map's many lines of the same few slopes.
 template <bool Wide, bool Shallow>
 void walk_by_error(int x1, int y1, int x2, int y2, uint8_t c) {
-    constexpr int W = kScreenW;
-    if (Shallow ? x1 > x2 : y1 > y2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const int major = Shallow ? x2 - x1 : y2 - y1;
-    const int minor = Shallow ? std::abs(y2 - y1) : std::abs(x2 - x1);
-    const ptrdiff_t along = Shallow ? 1 : W;
-    const ptrdiff_t across = Shallow ? (y2 > y1 ? W : -W) : (x2 > x1 ? 1 : -1);
-    constexpr ptrdiff_t side = Shallow ? W : 1;  // a 3-wide line's neighbours
+    const Walk<Shallow> w(x1, y1, x2, y2);
+    const int major = w.major, minor = w.minor;
+    const ptrdiff_t along = w.along, across = w.across, side = w.side;
     int err = 2 * minor - major;
-    uint8_t* p = &g_video.pixels[y1][x1];
+    uint8_t* p = w.start;
     for (int i = 0; i <= major; ++i, p += along) {
         p[0] = c;
         if (Wide) {
@@ -291,21 +306,13 @@ void walk_by_error(int x1, int y1, int x2, int y2, uint8_t c) {
 // before it.
 template <bool Wide, bool Shallow>
 void walk_by_steps(int x1, int y1, int x2, int y2, uint8_t c) {
-    constexpr int W = kScreenW;
-    if (Shallow ? x1 > x2 : y1 > y2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const int major = Shallow ? x2 - x1 : y2 - y1;
-    const int minor = Shallow ? std::abs(y2 - y1) : std::abs(x2 - x1);
-    // Along the major axis and across it, in bytes of the surface.
-    const ptrdiff_t along = Shallow ? 1 : W;
-    const ptrdiff_t across = Shallow ? (y2 > y1 ? W : -W) : (x2 > x1 ? 1 : -1);
-    constexpr ptrdiff_t side = Shallow ? W : 1;  // a 3-wide line's neighbours
+    const Walk<Shallow> w(x1, y1, x2, y2);
+    const int major = w.major, minor = w.minor;
+    const ptrdiff_t along = w.along, across = w.across, side = w.side;
     const uint64_t reciprocal = (uint64_t{1} << 40) / uint64_t(2 * major) + 1;
     uint64_t steps = uint64_t(major - 1) * reciprocal;
     const uint64_t grow = uint64_t(2 * minor) * reciprocal;
-    uint8_t* start = &g_video.pixels[y1][x1];
+    uint8_t* const start = w.start;
     for (int i = 0; i <= major; ++i, steps += grow) {
         uint8_t* p = start + i * along + ptrdiff_t(steps >> 40) * across;
         p[0] = c;
