@@ -18,7 +18,11 @@ int find_sector_searched(int Sector) {
     if (!game::valid_sector(Sector)) return kNoCacheEntry;
     for (int i = 0; i < Count; ++i)
         if (Sectors[i].Sector_no == Sector) return Slot_Hint[Sector] = int16_t(i);
-    if (Count >= kCacheSize) return kNoCacheEntry;
+    return find_sector_unstored(Sector);
+}
+
+int find_sector_unstored(int Sector) {
+    if (!game::valid_sector(Sector) || Count >= kCacheSize) return kNoCacheEntry;
     game::sec r;
     game::read_sec(Data, Sector, r);
     if (r.Warp_to[0] == 0) return kNoCacheEntry;

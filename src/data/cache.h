@@ -30,6 +30,9 @@ constexpr int kNoCacheEntry = game::kNone;
 extern int16_t Slot_Hint[game::kMaxSector + 1];
 
 int find_sector_searched(int Sector);
+// find_sector_searched for a sector the caller knows has no entry among the
+// first Count: the file read at once, without the search.
+int find_sector_unstored(int Sector);
 
 // Position of the sector's entry, loading a known sector on first use;
 // kNoCacheEntry when it has none.

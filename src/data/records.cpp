@@ -230,11 +230,6 @@ namespace {
 bool either(int a, int b, int x, int y) { return (a == x && b == y) || (a == y && b == x); }
 }  // namespace
 
-bool golden_pair(int c1, int c2) {
-    return either(c1, c2, 1, 2) || either(c1, c2, 2, 5) || either(c1, c2, 1, 4) ||
-           either(c1, c2, 4, 5);
-}
-
 bool silver_pair(int c1, int c2) {
     return either(c1, c2, 1, 3) || either(c1, c2, 3, 6) || either(c1, c2, 4, 6);
 }

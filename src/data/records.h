@@ -152,8 +152,13 @@ enum class Gamename { Named, Missing, Empty, Refused };
 // bytes that were read as the name, for messages.
 Gamename read_gamename(char* game, int max_len, std::string* text = nullptr);
 
-// Golden and silver pairs of port classes, in either order.
-bool golden_pair(int class1, int class2);
+// Golden and silver pairs of port classes, in either order. In the header:
+// a redraw asks golden_pair for every warp of every cell with a port.
+// Golden: 1-2, 2-5, 1-4, 4-5; each class's partners as bits.
+inline bool golden_pair(int class1, int class2) {
+    constexpr uint8_t kPartners[8] = {0, 0x14, 0x22, 0, 0x22, 0x14, 0, 0};
+    return unsigned(class1) < 8 && unsigned(class2) < 8 && ((kPartners[class1] >> class2) & 1) != 0;
+}
 bool silver_pair(int class1, int class2);
 
 // The first of a known sector's warp targets (Warp_to ends at its first 0)

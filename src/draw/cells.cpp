@@ -30,6 +30,13 @@ struct Kept {
     uint32_t port_stamp[kPortNumbers] = {};
     int16_t port_class[kPortNumbers] = {};
     bool port_read[kPortNumbers] = {};
+    // The class of each sector's first port, as gold_trade asks it of targets.
+    uint32_t target_stamp[game::kMaxSector + 1] = {};
+    int16_t target_class[game::kMaxSector + 1] = {};
+    bool target_read[game::kMaxSector + 1] = {};
+    // The marks table, fetched once a pass: the game stays the same meanwhile.
+    uint32_t marks_stamp = 0;
+    const game::MarkTable* marks = nullptr;
 } K;
 
 bool keeping() { return K.depth > 0; }
@@ -67,6 +74,36 @@ bool port_class(int P, int& Class) {
     return K.port_read[P];
 }
 
+// The class of target W's first port; false when it has none the files hold.
+bool target_class(int W, int& Class) {
+    const bool keep = keeping() && valid_sector(W);
+    if (keep && K.target_stamp[W] == K.pass) {
+        Class = K.target_class[W];
+        return K.target_read[W];
+    }
+    const int P = sector_port(W);
+    int C = 0;
+    const bool read = P != 0 && port_class(P, C);
+    if (keep) {
+        K.target_stamp[W] = K.pass;
+        K.target_class[W] = static_cast<int16_t>(C);
+        K.target_read[W] = read;
+    }
+    Class = C;
+    return read;
+}
+
+const game::MarkTable& kept_marks() {
+    if (!keeping()) return marks();
+    if (K.marks_stamp != K.pass) {
+        K.marks = &marks();
+        K.marks_stamp = K.pass;
+    }
+    return *K.marks;
+}
+
+void display_coloured(const spots* Sp2, int Color, int Green);
+
 }  // namespace
 
 kept_port_reads::kept_port_reads() {
@@ -75,13 +112,23 @@ kept_port_reads::kept_port_reads() {
     if (K.pass == 0) {  // the stamps wrapped: start them again
         std::memset(K.sector_stamp, 0, sizeof K.sector_stamp);
         std::memset(K.port_stamp, 0, sizeof K.port_stamp);
+        std::memset(K.target_stamp, 0, sizeof K.target_stamp);
+        K.marks_stamp = 0;
         K.pass = 1;
     }
 }
 
 kept_port_reads::~kept_port_reads() { --K.depth; }
 
-void display(const spots* Sp2, int Color) {
+void display(const spots* Sp2, int Color) { display_coloured(Sp2, Color, -1); }
+
+void display_known_green(const spots* Sp2, int Color, bool Green) { display_coloured(Sp2, Color, Green ? 1 : 0); }
+
+namespace {
+
+// display, with green_sector's answer for the cell's sector when the caller
+// has it (Green 0 or 1), else -1.
+void display_coloured(const spots* Sp2, int Color, int Green) {
     const spots Sp = *Sp2;
     const int x0 = text_origin_x(Sp.X, Sp.Y);
     const int y0 = text_origin_y(Sp.X, Sp.Y);
@@ -89,7 +136,8 @@ void display(const spots* Sp2, int Color) {
     const sec_entry* e = cache_entry(Sp.Index);
     if (e == nullptr) return;
     if (e->Sector_no != 0) {
-        int c = Color == LIGHTBLUE ? LIGHTBLUE : (green_sector(e->Sector_no) == 1 ? LIGHTGREEN : WHITE);
+        if (Color != LIGHTBLUE && Green < 0) Green = green_sector(e->Sector_no);
+        const int c = Color == LIGHTBLUE ? LIGHTBLUE : (Green == 1 ? LIGHTGREEN : WHITE);
         sc(c);
         oty_number(x0, y0, e->Sector_no);
     } else {
@@ -114,9 +162,11 @@ void display(const spots* Sp2, int Color) {
     mark_sign(Sp.X, Sp.Y, e->Sector_no, WHITE);
 }
 
+}  // namespace
+
 void mark_sign(int X, int Y, int Sector, int Color) {
     if (!pc::settings().extras || !valid_sector(Sector)) return;
-    const game::Mark& m = marks()[size_t(Sector)];
+    const game::Mark& m = kept_marks()[size_t(Sector)];
     if (m.empty()) return;
     // Avoid shows first, then home; the other marks and a text alone in white.
     int c = Color;
@@ -172,10 +222,7 @@ int gold_trade(int From, int Class) {
     if (e == nullptr) return 0;
     // A target past the end of the sector file, or a port past the end of
     // the port file, reads as no port: it is no partner.
-    return game::golden_partner(e->Warp_to, Class, [](int W, int& Other) {
-        const int P = sector_port(W);
-        return P != 0 && port_class(P, Other);
-    });
+    return game::golden_partner(e->Warp_to, Class, target_class);
 }
 
 }  // namespace navik

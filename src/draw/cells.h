@@ -6,6 +6,9 @@
 namespace navik {
 
 void display(const spots* Sp2, int Color);
+// display for a caller that knows green_sector's answer for the cell's
+// sector already (a redraw finds it while drawing the lines).
+void display_known_green(const spots* Sp2, int Color, bool Green);
 
 // While one lives, display and gold_trade read each sector's port from the
 // sector file and each port's class from the port file once, not for every

@@ -66,10 +66,11 @@ namespace {
                 const int q = find_list(V);
                 if (q < 0 || q >= kListSize) continue;
                 if (cache_entry(List[q].Index) == nullptr) continue;
+                // Green[q] is green_sector's answer: the same warps, cells and list.
                 if (Green[q] == 1) {
-                    display(&List[q], LIGHTGREEN);
+                    display_known_green(&List[q], LIGHTGREEN, true);
                 } else {
-                    display(&List[q], WHITE);
+                    display_known_green(&List[q], WHITE, false);
                     Refresh_Sector = static_cast<int16_t>(V);
                 }
             } else {

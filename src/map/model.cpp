@@ -38,12 +38,20 @@ struct Lookups {
     int16_t cell[game::kMaxSector + 1];
     int16_t slot[game::kMaxSector + 1];
     bool no_entry[game::kMaxSector + 1];
+    // Whether a sector had an entry among the cache's first `stored` when
+    // the tables were made: past those the cache only grows by find_sector.
+    int16_t stored = 0;
+    bool has_entry[game::kMaxSector + 1];
 } R;
 
 void make_lookups() {
     for (int16_t& c : R.cell) c = -1;
     for (int16_t& c : R.slot) c = -1;
     for (bool& n : R.no_entry) n = false;
+    for (bool& n : R.has_entry) n = false;
+    R.stored = Count;
+    for (int i = 0; i < Count && i < kCacheSize; ++i)
+        if (valid_sector(Sectors[i].Sector_no)) R.has_entry[Sectors[i].Sector_no] = true;
     for (int X = 0; X < kGrid; ++X) {
         for (int Y = 0; Y < kGrid; ++Y) {
             const int v = Display[X][Y];
@@ -151,7 +159,10 @@ int one_way(int From, int To) {
     const bool kept = R.depth > 0 && valid_sector(To);
     if (kept && !R.made) make_lookups();
     if (kept && R.no_entry[To]) return 0;
-    const sec_entry* e = cache_entry(find_sector(To));
+    // A sector with no entry when the tables were made, while the cache has
+    // not grown since, has none still: only the file can give it one.
+    const bool unstored = kept && !R.has_entry[To] && Count == R.stored;
+    const sec_entry* e = cache_entry(unstored ? find_sector_unstored(To) : find_sector(To));
     if (e == nullptr) {
         if (kept) R.no_entry[To] = true;
         return 0;
