@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench_util.h"
-#include "demogen/universe.h"
+#include "stress_game.h"
 #include "universe/game_files.h"
 #include "universe/game_json.h"
 
@@ -19,12 +19,9 @@ struct FullDocument {
     std::string text;
     FullDocument() {
         bench::BenchDir dir;
-        demogen::Options o;
-        o.name = "full";
-        o.full = true;
+        bench::write_stress_game();
         std::string why;
-        if (!demogen::write_game(demogen::generate(o), o.name) || !universe::read_game_files("full", files, why))
-            std::abort();
+        if (!universe::read_game_files("full", files, why)) std::abort();
         text = universe::export_json(files);
     }
 };

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "demogen/universe.h"
 #include "plain_search.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
+#include "stress_game.h"
 
 namespace {
 
@@ -88,12 +88,7 @@ BENCHMARK(BM_ShortestRouteFloor)->Unit(benchmark::kMicrosecond);
 // The stress game's files in a folder of the benchmark's own.
 struct StressGame {
     bench::BenchDir dir;
-    StressGame() {
-        demogen::Options o;
-        o.name = "full";
-        o.full = true;
-        if (!demogen::write_game(demogen::generate(o), o.name)) std::abort();
-    }
+    StressGame() { bench::write_stress_game(); }
 };
 
 static_assert(plain::kSectors == routes::kSectors && plain::kSecBytes == game::kSecBytes);

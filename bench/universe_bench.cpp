@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bench_util.h"
-#include "demogen/universe.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
+#include "stress_game.h"
 #include "universe/picture.h"
 
 namespace {
@@ -20,10 +20,7 @@ struct FullGame {
     routes::Graph graph;
     universe::Marks marks;
     FullGame() {
-        demogen::Options o;
-        o.name = "full";
-        o.full = true;
-        if (!demogen::write_game(demogen::generate(o), o.name)) std::abort();
+        bench::write_stress_game();
         pc::DosFile* sec = pc::dos_fopen("full.sec", "rb");
         pc::DosFile* prt = pc::dos_fopen("full.prt", "rb");
         graph = routes::read_graph(sec, prt);
