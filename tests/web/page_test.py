@@ -352,6 +352,11 @@ class Page:
         self.opfs('''
             return folder(arguments[0], false).then(function (dir) { Module.navik.openFolder(dir); return null; });''',
                   name)
+        self.wait_restarted()
+
+    def wait_restarted(self):
+        """Waits for the page to start again after window.navikOld was set,
+        as a new page has no such mark, and then for its picture."""
         deadline = time.time() + 20
         while self.js('return !!window.navikOld'):
             if time.time() > deadline:
@@ -1111,12 +1116,7 @@ key Enter
         # Allowed on the next click: the page starts again in the folder.
         page.js('sessionStorage.setItem("answer", "granted"); window.navikOld = true;')
         page.click_control('reopen')
-        deadline = time.time() + 20
-        while page.js('return !!window.navikOld'):
-            if time.time() > deadline:
-                raise AssertionError('the page did not start again in the folder')
-            time.sleep(0.05)
-        page.wait_started()
+        page.wait_restarted()
         self.assertEqual(page.js('return Module.navik.folder()'), '/live')
         self.assertEqual(sorted(page.js('return FS.readdir("/live")')), ['.', '..', 'mine.not', 'mine.sec'])
 
