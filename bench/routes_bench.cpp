@@ -5,15 +5,13 @@
 // search that reads the same two files whole and walks their warps.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <vector>
 
 #include "bench_util.h"
 #include "demogen/universe.h"
+#include "plain_search.h"
 #include "platform/dosfile.h"
 #include "routes/graph.h"
 
@@ -98,44 +96,17 @@ struct StressGame {
     }
 };
 
-std::vector<uint8_t> whole_file(const char* name) {
-    std::vector<uint8_t> b;
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return b;
-    uint8_t chunk[1 << 16];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) b.insert(b.end(), chunk, chunk + n);
-    ::close(fd);
-    return b;
-}
+static_assert(plain::kSectors == routes::kSectors && plain::kSecBytes == game::kSecBytes);
 
-// The floor of a question over the files: both read whole, each sector's six
-// warps taken from its record, one breadth-first search from the start; the
-// number of sectors reached and the warps to the far one.
+// The floor of a question over the files (plain_search.h): the warps to the
+// far sector.
 int plain_search_from_files(int from, int to) {
-    const std::vector<uint8_t> sec = whole_file("full.sec");
-    const std::vector<uint8_t> prt = whole_file("full.prt");
+    const std::vector<uint8_t> sec = plain::whole_file("full.sec");
+    const std::vector<uint8_t> prt = plain::whole_file("full.prt");
     benchmark::DoNotOptimize(prt.data());
-    int16_t warps[routes::kSectors][6] = {};
-    for (int s = 1; s < routes::kSectors && size_t(s + 1) * game::kSecBytes <= sec.size(); ++s)
-        for (int w = 0; w < 6; ++w) {
-            const uint8_t* p = &sec[size_t(s) * game::kSecBytes + 37 + 2 * size_t(w)];
-            warps[s][w] = int16_t(p[0] | p[1] << 8);
-        }
-    std::array<int, routes::kSectors> dist;
-    dist.fill(-1);
-    std::array<int16_t, routes::kSectors> queue;
-    int head = 0, tail = 0;
-    dist[size_t(from)] = 0;
-    queue[size_t(tail++)] = int16_t(from);
-    while (head < tail) {
-        const int s = queue[size_t(head++)];
-        for (int16_t t : warps[s])
-            if (game::valid_sector(t) && dist[size_t(t)] < 0) {
-                dist[size_t(t)] = dist[size_t(s)] + 1;
-                queue[size_t(tail++)] = t;
-            }
-    }
-    return dist[size_t(to)];
+    plain::Reach r;
+    plain::search(sec, from, r);
+    return r.dist[size_t(to)];
 }
 
 // The graph as navik-query reads it: the two files opened by their DOS names.
@@ -170,12 +141,13 @@ void BM_QueryRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryRoute)->Unit(benchmark::kMicrosecond);
 
-void BM_QueryRouteFloor(benchmark::State& state) {
+// The floor of route and near alike, listed under each one's name beside it.
+void query_floor(benchmark::State& state) {
     const StressGame game;
     const int to = far_in_stress_game();
     for (auto _ : state) benchmark::DoNotOptimize(plain_search_from_files(1, to));
 }
-BENCHMARK(BM_QueryRouteFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(query_floor)->Name("BM_QueryRouteFloor")->Unit(benchmark::kMicrosecond);
 
 // The five nearest class 0 ports (navik-query near 1 --class 0): every
 // sector's distance, as the floor finds them.
@@ -191,11 +163,6 @@ void BM_QueryNear(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryNear)->Unit(benchmark::kMicrosecond);
 
-void BM_QueryNearFloor(benchmark::State& state) {
-    const StressGame game;
-    const int to = far_in_stress_game();
-    for (auto _ : state) benchmark::DoNotOptimize(plain_search_from_files(1, to));
-}
-BENCHMARK(BM_QueryNearFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(query_floor)->Name("BM_QueryNearFloor")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -102,8 +102,6 @@ const game::MarkTable& kept_marks() {
     return *K.marks;
 }
 
-void display_coloured(const spots* Sp2, int Color, int Green);
-
 }  // namespace
 
 kept_port_reads::kept_port_reads() {
@@ -119,10 +117,6 @@ kept_port_reads::kept_port_reads() {
 }
 
 kept_port_reads::~kept_port_reads() { --K.depth; }
-
-void display(const spots* Sp2, int Color) { display_coloured(Sp2, Color, -1); }
-
-void display_known_green(const spots* Sp2, int Color, bool Green) { display_coloured(Sp2, Color, Green ? 1 : 0); }
 
 namespace {
 
@@ -163,6 +157,10 @@ void display_coloured(const spots* Sp2, int Color, int Green) {
 }
 
 }  // namespace
+
+void display(const spots* Sp2, int Color) { display_coloured(Sp2, Color, -1); }
+
+void display_known_green(const spots* Sp2, int Color, bool Green) { display_coloured(Sp2, Color, Green ? 1 : 0); }
 
 void mark_sign(int X, int Y, int Sector, int Color) {
     if (!pc::settings().extras || !valid_sector(Sector)) return;

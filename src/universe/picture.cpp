@@ -223,7 +223,10 @@ void spread(std::vector<double>& x, std::vector<double>& y, const std::vector<do
             }
         }
     }
+    // A grid of cells as wide as rings of no size would have no end: such
+    // rings stay where the layout put them.
     const double cell = 2 * rmax;
+    if (!(cell > 0)) return;
     std::vector<int> head, next(n);
     std::vector<long> at(n);
     // Bounded, in case some pair never comes clear: the picture is drawn

@@ -97,4 +97,10 @@ inline Result run(const std::vector<std::string>& argv, const std::vector<std::s
     return r;
 }
 
+// The built navik-query with args, run as run() runs a program.
+inline Result query(std::vector<std::string> args) {
+    args.insert(args.begin(), bin_dir() + "/navik-query");
+    return run(args);
+}
+
 }  // namespace child

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -115,6 +116,38 @@ std::vector<std::string> resolve(const fs::path& root, const std::string& file, 
     return found;
 }
 
+// The .cpp and .h files under each of tops in turn, relative to root,
+// sorted within each.
+std::vector<std::string> sources(const fs::path& root, const std::vector<const char*>& tops) {
+    std::vector<std::string> all;
+    for (const char* top : tops) {
+        if (!fs::is_directory(root / top)) continue;
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+            const std::string ext = e.path().extension().string();
+            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+                files.push_back(fs::relative(e.path(), root).generic_string());
+        }
+        std::sort(files.begin(), files.end());
+        all.insert(all.end(), files.begin(), files.end());
+    }
+    return all;
+}
+
+// A file's #include "..." lines: the line number and the name included.
+std::vector<std::pair<int, std::string>> includes(const fs::path& root, const std::string& file) {
+    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    std::vector<std::pair<int, std::string>> out;
+    std::ifstream in(root / file);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        std::smatch m;
+        if (std::regex_search(line, m, include_line)) out.emplace_back(n, m[1]);
+    }
+    return out;
+}
+
 // Every include of src/ and tools/ that breaks the tables, as
 // "file:line: includes "x" (path): rule".
 std::vector<std::string> broken_includes(const fs::path& root) {
@@ -124,25 +157,8 @@ std::vector<std::string> broken_includes(const fs::path& root) {
     const Tables t = read_tables(guide.str());
     std::vector<std::string> out;
     if (t.folders.empty()) out.push_back("docs/CONTRIBUTING.md: no table of what each folder may include");
-    std::vector<std::string> files;
-    for (const char* top : {"src", "tools"}) {
-        if (!fs::is_directory(root / top)) continue;
-        for (const auto& e : fs::recursive_directory_iterator(root / top)) {
-            const std::string ext = e.path().extension().string();
-            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-                files.push_back(fs::relative(e.path(), root).generic_string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    static const std::regex include_line(R"re(^\s*#\s*include\s*"([^"]+)")re");
-    for (const std::string& file : files) {
-        std::ifstream in(root / file);
-        int n = 0;
-        for (std::string line; std::getline(in, line);) {
-            ++n;
-            std::smatch m;
-            if (!std::regex_search(line, m, include_line)) continue;
-            const std::string inc = m[1];
+    for (const std::string& file : sources(root, {"src", "tools"})) {
+        for (const auto& [n, inc] : includes(root, file)) {
             const std::string where = file + ":" + std::to_string(n) + ": includes \"" + inc + "\"";
             const std::vector<std::string> paths = resolve(root, file, inc);
             if (paths.empty()) {
@@ -172,29 +188,13 @@ std::vector<std::string> broken_includes(const fs::path& root) {
     // The tests, benchmarks and fuzz targets may include anything, but each
     // include must name one file: two roots answering it would make the
     // build pick one silently.
-    for (const char* top : {"tests", "bench", "fuzz"}) {
-        if (!fs::is_directory(root / top)) continue;
-        std::vector<std::string> others;
-        for (const auto& e : fs::recursive_directory_iterator(root / top)) {
-            const std::string ext = e.path().extension().string();
-            if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-                others.push_back(fs::relative(e.path(), root).generic_string());
+    for (const std::string& file : sources(root, {"tests", "bench", "fuzz"}))
+        for (const auto& [n, inc] : includes(root, file)) {
+            const std::vector<std::string> paths = resolve(root, file, inc, kTestRoots);
+            if (paths.size() > 1)
+                out.push_back(file + ":" + std::to_string(n) + ": includes \"" + inc + "\": names both " + paths[0] +
+                              " and " + paths[1]);
         }
-        std::sort(others.begin(), others.end());
-        for (const std::string& file : others) {
-            std::ifstream in(root / file);
-            int n = 0;
-            for (std::string line; std::getline(in, line);) {
-                ++n;
-                std::smatch m;
-                if (!std::regex_search(line, m, include_line)) continue;
-                const std::vector<std::string> paths = resolve(root, file, m[1], kTestRoots);
-                if (paths.size() > 1)
-                    out.push_back(file + ":" + std::to_string(n) + ": includes \"" + std::string(m[1]) +
-                                  "\": names both " + paths[0] + " and " + paths[1]);
-            }
-        }
-    }
     return out;
 }
 

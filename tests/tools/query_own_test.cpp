@@ -13,10 +13,7 @@
 
 namespace {
 
-child::Result query(std::vector<std::string> args) {
-    args.insert(args.begin(), child::bin_dir() + "/navik-query");
-    return child::run(args);
-}
+using child::query;
 
 void write_text(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 

@@ -15,10 +15,7 @@
 
 namespace {
 
-child::Result query(std::vector<std::string> args) {
-    args.insert(args.begin(), child::bin_dir() + "/navik-query");
-    return child::run(args);
-}
+using child::query;
 
 // A game of a few sectors: routes, a dead end and ports of two classes.
 void write_small_game() {

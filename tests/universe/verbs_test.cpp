@@ -15,10 +15,7 @@
 
 namespace {
 
-child::Result query(std::vector<std::string> args) {
-    args.insert(args.begin(), child::bin_dir() + "/navik-query");
-    return child::run(args);
-}
+using child::query;
 
 void demogen(const std::string& name, const std::string& seed) {
     const child::Result r = child::run({child::bin_dir() + "/demogen", "--name", name, "--seed", seed});

@@ -8,12 +8,7 @@
 
 namespace pc::host {
 
-int wait_readable(int, int, int timeout_ms) {
-    if (timeout_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
-    return 0;
-}
-
-int wait_readable_us(int, int, long timeout_us) {
+int wait_readable_us(int, int, long long timeout_us) {
     if (timeout_us > 0) std::this_thread::sleep_for(std::chrono::microseconds(timeout_us));
     return 0;
 }
