@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/mousedrv.h"
 #include "platform/render.h"
 
 namespace pc::sdl {
@@ -69,11 +68,7 @@ bool Frame::show(RowSpan changed, bool whole) {
         take_surface(s);
         whole = true;
     }
-    const bool pointer = mouse_pointer_visible();
-    if (pointer_shown_) changed.add(pointer_y_, pointer_y_ + kPointerH - 1);
-    if (pointer) changed.add(mouse_hw_y(), mouse_hw_y() + kPointerH - 1);
-    pointer_shown_ = pointer;
-    pointer_y_ = mouse_hw_y();
+    pointer_rows_.add_to(changed);
     if (whole) changed.add(0, kScreenH - 1);
     sent_rows_ = 0;
     if (changed.empty()) return true;

@@ -10,6 +10,7 @@
 
 #include "platform/video.h"
 #include "platform/view.h"
+#include "platform/window.h"
 
 namespace pc::sdl {
 
@@ -37,8 +38,7 @@ private:
     uint32_t palette_[16] = {};
     std::vector<int> src_x_;      // the screen column of each window column of the picture
     std::vector<int> first_row_;  // the first window row of each screen row, and one past the last
-    bool pointer_shown_ = false;
-    int pointer_y_ = 0;
+    PointerRows pointer_rows_;
     int sent_rows_ = 0;
 };
 

@@ -1,123 +1,80 @@
-// Scan codes are set 1, as the BIOS buffer holds them after int 16h
-// service 0 translated them (so the grey keys look like the keypad ones).
 #include "platform/sdl/keymap.h"
 
 #include "platform/cp437.h"
+#include "platform/key_place.h"
 #include "platform/keyboard.h"
 
 namespace pc::sdl {
 namespace {
 
-struct Printable {
+struct Place {
     SDL_Scancode sc;
-    char plain, shifted;
+    uint8_t scan;
+    bool extended;
 };
 
-// Keys that type a character, with what they type unshifted and shifted.
-constexpr Printable kPrintable[] = {
-    {SDL_SCANCODE_1, '1', '!'}, {SDL_SCANCODE_2, '2', '@'}, {SDL_SCANCODE_3, '3', '#'},
-    {SDL_SCANCODE_4, '4', '$'}, {SDL_SCANCODE_5, '5', '%'}, {SDL_SCANCODE_6, '6', '^'},
-    {SDL_SCANCODE_7, '7', '&'}, {SDL_SCANCODE_8, '8', '*'}, {SDL_SCANCODE_9, '9', '('},
-    {SDL_SCANCODE_0, '0', ')'}, {SDL_SCANCODE_MINUS, '-', '_'},
-    {SDL_SCANCODE_EQUALS, '=', '+'}, {SDL_SCANCODE_LEFTBRACKET, '[', '{'},
-    {SDL_SCANCODE_RIGHTBRACKET, ']', '}'}, {SDL_SCANCODE_BACKSLASH, '\\', '|'},
-    {SDL_SCANCODE_NONUSBACKSLASH, '\\', '|'}, {SDL_SCANCODE_SEMICOLON, ';', ':'},
-    {SDL_SCANCODE_APOSTROPHE, '\'', '"'}, {SDL_SCANCODE_GRAVE, '`', '~'},
-    {SDL_SCANCODE_COMMA, ',', '<'}, {SDL_SCANCODE_PERIOD, '.', '>'},
-    {SDL_SCANCODE_SLASH, '/', '?'}, {SDL_SCANCODE_SPACE, ' ', ' '},
+// The desktop's keys by their place on the PC keyboard (the letters and F1
+// to F10 go in order and are not listed). Pause is the plain 0x45, the
+// Break key the extended 0x46.
+constexpr Place kPlaces[] = {
+    {SDL_SCANCODE_1, 0x02, false}, {SDL_SCANCODE_2, 0x03, false}, {SDL_SCANCODE_3, 0x04, false},
+    {SDL_SCANCODE_4, 0x05, false}, {SDL_SCANCODE_5, 0x06, false}, {SDL_SCANCODE_6, 0x07, false},
+    {SDL_SCANCODE_7, 0x08, false}, {SDL_SCANCODE_8, 0x09, false}, {SDL_SCANCODE_9, 0x0A, false},
+    {SDL_SCANCODE_0, 0x0B, false}, {SDL_SCANCODE_MINUS, 0x0C, false},
+    {SDL_SCANCODE_EQUALS, 0x0D, false}, {SDL_SCANCODE_LEFTBRACKET, 0x1A, false},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false}, {SDL_SCANCODE_BACKSLASH, 0x2B, false},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, false}, {SDL_SCANCODE_SEMICOLON, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, false}, {SDL_SCANCODE_GRAVE, 0x29, false},
+    {SDL_SCANCODE_COMMA, 0x33, false}, {SDL_SCANCODE_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, 0x35, false}, {SDL_SCANCODE_SPACE, 0x39, false},
+    {SDL_SCANCODE_TAB, 0x0F, false},
+    {SDL_SCANCODE_KP_1, 0x4F, false}, {SDL_SCANCODE_KP_2, 0x50, false}, {SDL_SCANCODE_KP_3, 0x51, false},
+    {SDL_SCANCODE_KP_4, 0x4B, false}, {SDL_SCANCODE_KP_5, 0x4C, false}, {SDL_SCANCODE_KP_6, 0x4D, false},
+    {SDL_SCANCODE_KP_7, 0x47, false}, {SDL_SCANCODE_KP_8, 0x48, false}, {SDL_SCANCODE_KP_9, 0x49, false},
+    {SDL_SCANCODE_KP_0, 0x52, false}, {SDL_SCANCODE_KP_PERIOD, 0x53, false},
+    {SDL_SCANCODE_RETURN, 0x1C, false}, {SDL_SCANCODE_KP_ENTER, 0x1C, true},
+    {SDL_SCANCODE_BACKSPACE, 0x0E, false}, {SDL_SCANCODE_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_UP, 0x48, true}, {SDL_SCANCODE_DOWN, 0x50, true},
+    {SDL_SCANCODE_LEFT, 0x4B, true}, {SDL_SCANCODE_RIGHT, 0x4D, true},
+    {SDL_SCANCODE_HOME, 0x47, true}, {SDL_SCANCODE_END, 0x4F, true},
+    {SDL_SCANCODE_PAGEUP, 0x49, true}, {SDL_SCANCODE_PAGEDOWN, 0x51, true},
+    {SDL_SCANCODE_INSERT, 0x52, true}, {SDL_SCANCODE_DELETE, 0x53, true},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35, true}, {SDL_SCANCODE_KP_MULTIPLY, 0x37, false},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, false}, {SDL_SCANCODE_KP_PLUS, 0x4E, false},
+    {SDL_SCANCODE_F11, 0x57, false}, {SDL_SCANCODE_F12, 0x58, false},
+    {SDL_SCANCODE_PAUSE, 0x45, false}, {SDL_SCANCODE_CANCEL, 0x46, true},
 };
 
-// Set 1 scan codes of the letters a to z.
-constexpr uint8_t kLetterScan[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-};
-
-// The desktop's keypad keys by the label of the keypad key they are.
-struct Keypad {
-    SDL_Scancode sc;
-    char label;
-};
-
-constexpr Keypad kKeypadScan[] = {
-    {SDL_SCANCODE_KP_1, '1'}, {SDL_SCANCODE_KP_2, '2'}, {SDL_SCANCODE_KP_3, '3'},
-    {SDL_SCANCODE_KP_4, '4'}, {SDL_SCANCODE_KP_5, '5'}, {SDL_SCANCODE_KP_6, '6'},
-    {SDL_SCANCODE_KP_7, '7'}, {SDL_SCANCODE_KP_8, '8'}, {SDL_SCANCODE_KP_9, '9'},
-    {SDL_SCANCODE_KP_0, '0'}, {SDL_SCANCODE_KP_PERIOD, '.'},
-};
-
-struct Fixed {
-    SDL_Scancode sc;
-    uint16_t code;
-};
-
-// Keys whose code does not depend on Shift or Num Lock.
-constexpr Fixed kFixed[] = {
-    {SDL_SCANCODE_RETURN, key::Enter},     {SDL_SCANCODE_KP_ENTER, key::Enter},
-    {SDL_SCANCODE_BACKSPACE, key::Backspace}, {SDL_SCANCODE_ESCAPE, key::Escape},
-    {SDL_SCANCODE_UP, key::Up},            {SDL_SCANCODE_DOWN, key::Down},
-    {SDL_SCANCODE_LEFT, key::Left},        {SDL_SCANCODE_RIGHT, key::Right},
-    {SDL_SCANCODE_HOME, key::Home},        {SDL_SCANCODE_END, key::End},
-    {SDL_SCANCODE_PAGEUP, key::PgUp},      {SDL_SCANCODE_PAGEDOWN, key::PgDn},
-    {SDL_SCANCODE_INSERT, key::Ins},       {SDL_SCANCODE_DELETE, key::Del},
-    {SDL_SCANCODE_KP_DIVIDE, 0x352F},      {SDL_SCANCODE_KP_MULTIPLY, 0x372A},
-    {SDL_SCANCODE_KP_MINUS, 0x4A2D},       {SDL_SCANCODE_KP_PLUS, 0x4E2B},
-};
-
-uint16_t function_key(SDL_Scancode sc, bool shift) {
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-        // Shift moves F1 to F10 on to scan codes 0x54 to 0x5D.
-        int n = sc - SDL_SCANCODE_F1;
-        return static_cast<uint16_t>(key::F1 + ((shift ? 0x54 - 0x3B : 0) + n) * 0x100);
+// The key's place, false for keys with none known here.
+bool place_of(SDL_Scancode sc, Place& place) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+        place = {sc, kLetterScan[sc - SDL_SCANCODE_A], false};
+        return true;
     }
-    if (sc == SDL_SCANCODE_F11) return shift ? 0x8700 : 0x8500;
-    if (sc == SDL_SCANCODE_F12) return shift ? 0x8800 : 0x8600;
-    return 0;
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+        place = {sc, static_cast<uint8_t>(0x3B + (sc - SDL_SCANCODE_F1)), false};
+        return true;
+    }
+    for (const Place& p : kPlaces)
+        if (p.sc == sc) {
+            place = p;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace
 
 uint16_t bios_code(SDL_Scancode sc, uint16_t mod) {
-    const bool shift = mod & KMOD_SHIFT;
-    const bool ctrl = mod & KMOD_CTRL;
-    const bool alt = mod & KMOD_ALT;
-    const bool caps = mod & KMOD_CAPS;
-    const bool num = mod & KMOD_NUM;
-
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-        int i = sc - SDL_SCANCODE_A;
-        uint16_t scan = static_cast<uint16_t>(kLetterScan[i] << 8);
-        if (alt) return scan;
-        if (ctrl) return static_cast<uint16_t>(scan | (i + 1));
-        char c = static_cast<char>((shift != caps ? 'A' : 'a') + i);
-        return key_code_for_char(c);
-    }
-    if (uint16_t f = function_key(sc, shift)) return (ctrl || alt) ? 0 : f;
-
-    if (sc == SDL_SCANCODE_TAB) {
-        if (ctrl || alt) return 0;
-        return shift ? 0x0F00 : key::Tab;
-    }
-    if (ctrl && !alt) {
-        // The few Ctrl combinations outside the letters that carry a code.
-        if (sc == SDL_SCANCODE_PAUSE || sc == SDL_SCANCODE_CANCEL) return key::CtrlC;  // Ctrl+Break
-        if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) return 0x1C0A;
-        if (sc == SDL_SCANCODE_BACKSPACE) return 0x0E7F;
-        if (sc == SDL_SCANCODE_ESCAPE) return key::Escape;
-        return 0;
-    }
-    if (alt) return 0;
-
-    for (const Fixed& f : kFixed)
-        if (f.sc == sc) return f.code;
-    for (const Keypad& k : kKeypadScan)
-        if (k.sc == sc) {
-            const KeypadKey* key = keypad_key(k.label);
-            return (num != shift) ? key->digit : key->move;  // Shift inverts Num Lock
-        }
-    for (const Printable& p : kPrintable)
-        if (p.sc == sc) return key_code_for_char(shift ? p.shifted : p.plain);
-    return 0;
+    Place place;
+    if (!place_of(sc, place)) return 0;
+    Modifiers m;
+    m.shift = mod & KMOD_SHIFT;
+    m.ctrl = mod & KMOD_CTRL;
+    m.alt = mod & KMOD_ALT;
+    m.caps = mod & KMOD_CAPS;
+    m.num = mod & KMOD_NUM;
+    return key_code_at(place.scan, place.extended, m);
 }
 
 uint16_t typed_code(uint32_t cp, uint8_t scan) { return typed_key_code(cp, scan); }
@@ -126,12 +83,9 @@ void Typing::key_down(SDL_Scancode sc, uint16_t mod, std::vector<uint16_t>& out)
     const uint16_t code = bios_code(sc, mod & ~KMOD_RALT);
     // Ctrl and the left Alt make codes of their own; the right Alt is the
     // layout's third level (AltGr) on most layouts and types characters.
-    const bool own_code = (mod & (KMOD_CTRL | KMOD_LALT)) != 0;
-    const bool types = (code & 0xFF) != 0 && code != key::Enter && code != key::Escape &&
-                       code != key::Backspace && code != key::Tab;
     // Keys unknown here may still type something (a key the desktop made up
     // for a character its layout lacks): their text comes with no scan code.
-    if (!own_code && (types || code == 0)) {
+    if (types_by_layout(code, (mod & (KMOD_CTRL | KMOD_LALT)) != 0)) {
         await_ = Await::Text;
         scan_ = static_cast<uint8_t>(code >> 8);
         return;

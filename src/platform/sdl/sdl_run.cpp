@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +19,6 @@
 #include "platform/mousedrv.h"
 #include "platform/notice.h"
 #include "platform/program.h"
-#include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/desktop.h"
@@ -29,6 +26,7 @@
 #include "platform/sdl/keymap.h"
 #include "platform/video.h"
 #include "platform/view.h"
+#include "platform/window.h"
 
 namespace pc::sdl {
 namespace {
@@ -74,12 +72,6 @@ int bios_button_bit(Uint8 button) {
 
 // How long the title tells of a host notice.
 constexpr auto kNoticeShown = std::chrono::seconds(4);
-
-// A name is taken when anything stands there, or when it cannot be told.
-bool name_taken(const char* name) {
-    std::error_code ec;
-    return std::filesystem::exists(name, ec) || ec;
-}
 
 class WindowBackend final : public Backend {
 public:
@@ -294,12 +286,7 @@ private:
             return;
         }
         if (sc == SDL_SCANCODE_F12) {
-            if (!k.repeat) {
-                std::string name = next_screenshot_name(name_taken);
-                if (name.empty()) notice("no screenshot: navik000.png to navik999.png are taken");
-                else if (screenshot_as_shown(name.c_str(), shot_4_3_)) notice("screenshot " + name);
-                else notice("no screenshot: cannot write " + name);
-            }
+            if (!k.repeat) notice(window_screenshot(shot_4_3_));
             return;
         }
         typing_.key_down(sc, mod, typed_);
@@ -438,11 +425,6 @@ struct BackendGuard {
     ~BackendGuard() { set_backend(nullptr); }
 };
 
-int cannot_open(const char* title, const char* why) {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", title, why);
-    return 1;
-}
-
 bool shows_windows(const char* driver) {
     return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
@@ -477,9 +459,7 @@ std::string choose_video_driver(std::string& where) {
 }  // namespace
 
 int run_in_window(const char* title, int (*entry)()) {
-    settings_load_from_env();
-    const Settings& s = settings();
-    mouse_hw_install(mouse_install_for(s.mouse));
+    const Settings& s = window_settings_load();
 
     // A 640 x 350 picture shown at most once a frame needs no GPU: it is
     // drawn into the window's own pixels, which keeps the process small and
@@ -494,7 +474,7 @@ int run_in_window(const char* title, int (*entry)()) {
     Session session;
     if (why.empty() && !shows_windows(SDL_GetCurrentVideoDriver()))
         why = std::string("the video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
-    if (!why.empty()) return cannot_open(title, why.c_str());
+    if (!why.empty()) return window_cannot_open(title, why.c_str());
     // The scale asked for, or the largest below it that fits the desktop.
     int w, h, scale = s.scale;
     SDL_Rect usable;
@@ -505,7 +485,7 @@ int run_in_window(const char* title, int (*entry)()) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     session.win = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!session.win || !SDL_GetWindowSurface(session.win)) return cannot_open(title, SDL_GetError());
+    if (!session.win || !SDL_GetWindowSurface(session.win)) return window_cannot_open(title, SDL_GetError());
     SDL_SetWindowMinimumSize(session.win, kScreenW / 4, kScreenH / 4);
     // Characters come from the desktop's text input, so they follow its layout.
     SDL_StartTextInput();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/mousedrv.h"
 #include "platform/render.h"
 
 namespace pc::win32 {
@@ -83,11 +82,7 @@ bool Frame::show(HWND win, RowSpan changed, bool whole) {
         if (!fit(w, h)) return false;
         whole = true;
     }
-    const bool pointer = mouse_pointer_visible();
-    if (pointer_shown_) changed.add(pointer_y_, pointer_y_ + kPointerH - 1);
-    if (pointer) changed.add(mouse_hw_y(), mouse_hw_y() + kPointerH - 1);
-    pointer_shown_ = pointer;
-    pointer_y_ = mouse_hw_y();
+    pointer_rows_.add_to(changed);
     if (whole) changed.add(0, kScreenH - 1);
     if (changed.empty()) return true;
     GdiFlush();  // the desktop is done with the bits before they change

@@ -9,6 +9,7 @@
 
 #include "platform/video.h"
 #include "platform/view.h"
+#include "platform/window.h"
 
 namespace pc::win32 {
 
@@ -39,8 +40,7 @@ private:
     uint8_t* bits_ = nullptr;
     int w_ = 0, h_ = 0, pitch_ = 0;
     ViewScale scale_;
-    bool pointer_shown_ = false;
-    int pointer_y_ = 0;
+    PointerRows pointer_rows_;
 };
 
 }  // namespace pc::win32

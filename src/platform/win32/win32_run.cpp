@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,10 +21,10 @@
 #include "platform/mousedrv.h"
 #include "platform/notice.h"
 #include "platform/program.h"
-#include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/video.h"
 #include "platform/view.h"
+#include "platform/window.h"
 #include "platform/win32/audio.h"
 #include "platform/win32/frame.h"
 #include "platform/win32/keymap.h"
@@ -78,12 +76,6 @@ std::wstring wide(const std::string& utf8) {
     std::wstring out(size_t(n > 0 ? n : 0), L'\0');
     if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
     return out;
-}
-
-// A name is taken when anything stands there, or when it cannot be told.
-bool name_taken(const char* name) {
-    std::error_code ec;
-    return std::filesystem::exists(name, ec) || ec;
 }
 
 int buttons_of(WPARAM w) {
@@ -343,19 +335,12 @@ private:
         }
         if ((mods & kLeftAlt) && (w == VK_F4 || w == VK_SPACE)) return false;
         if (w == VK_F12) {
-            if (!repeat) screenshot();
+            if (!repeat) notice(window_screenshot(shot_4_3_));
             return true;
         }
         typing_.key_down(scan, extended, mods, typed_);
         push_typed();
         return true;
-    }
-
-    void screenshot() {
-        std::string name = next_screenshot_name(name_taken);
-        if (name.empty()) notice("no screenshot: navik000.png to navik999.png are taken");
-        else if (screenshot_as_shown(name.c_str(), shot_4_3_)) notice("screenshot " + name);
-        else notice("no screenshot: cannot write " + name);
     }
 
     void push_typed() {
@@ -533,11 +518,6 @@ struct Session {
     }
 };
 
-int cannot_open(const char* title, const char* why) {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", title, why);
-    return 1;
-}
-
 std::string last_error() {
     wchar_t* text = nullptr;
     const DWORD e = GetLastError();
@@ -558,9 +538,7 @@ std::string last_error() {
 }  // namespace
 
 int run_in_window(const char* title, int (*entry)()) {
-    settings_load_from_env();
-    const Settings& s = settings();
-    mouse_hw_install(mouse_install_for(s.mouse));
+    const Settings& s = window_settings_load();
     // Real pixels on a scaled desktop, so the nearest-pixel rule holds.
     SetProcessDPIAware();
 
@@ -579,7 +557,7 @@ int run_in_window(const char* title, int (*entry)()) {
     wc.lpszClassName = kClassName;
     wc.hIcon = LoadIconW(inst, MAKEINTRESOURCEW(1));
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return cannot_open(title, last_error().c_str());
+        return window_cannot_open(title, last_error().c_str());
 
     // The scale asked for, or the largest below it that fits the desktop.
     const DWORD style = WS_OVERLAPPEDWINDOW;
@@ -598,7 +576,7 @@ int run_in_window(const char* title, int (*entry)()) {
     const int x = known ? work.left + std::max(0L, (work.right - work.left - ww) / 2) : CW_USEDEFAULT;
     const int y = known ? work.top + std::max(0L, (work.bottom - work.top - wh) / 2) : CW_USEDEFAULT;
     session.win = CreateWindowExW(0, kClassName, wide(title).c_str(), style, x, y, ww, wh, nullptr, nullptr, inst, nullptr);
-    if (!session.win) return cannot_open(title, last_error().c_str());
+    if (!session.win) return window_cannot_open(title, last_error().c_str());
 
     WindowBackend window(session.win, title, s.aspect_4_3, s.shot_4_3, s.audio);
     g_window = &window;
