@@ -296,6 +296,19 @@ protected:
     std::string win_;
 };
 
+// The demo game in a folder for each build and a folder for the Linux
+// build's shots, all in a scratch folder of the test's own.
+struct SideBySide {
+    scratch::TempDir dir;
+    const std::string linux_dir = dir.path() + "/linux", windows_dir = dir.path() + "/windows";
+    const std::string shots = dir.path() + "/shots";
+    SideBySide() {
+        make_demo(linux_dir);
+        make_demo(windows_dir);
+        std::filesystem::create_directory(shots);
+    }
+};
+
 // The scripted machine's walk: its shots in shots, run in folder.
 void run_scripted(const std::string& script, const std::string& folder, const std::string& shots) {
     std::ofstream(shots + "/walk.txt") << script;
@@ -307,13 +320,9 @@ void run_scripted(const std::string& script, const std::string& folder, const st
 TEST_F(WineWindow, TheDemoWalkShowsTheScriptedPixelsAndWritesTheLinuxFiles) {
     check_tools();
     if (HasFatalFailure()) return;
-    scratch::TempDir dir;
-    const std::string linux_dir = dir.path() + "/linux", windows_dir = dir.path() + "/windows";
-    const std::string shots = dir.path() + "/shots";
-    make_demo(linux_dir);
-    make_demo(windows_dir);
+    const SideBySide here;
     if (HasFatalFailure()) return;
-    std::filesystem::create_directory(shots);
+    const std::string &linux_dir = here.linux_dir, &windows_dir = here.windows_dir, &shots = here.shots;
     run_scripted(walk_script(), linux_dir, shots);
     if (HasFatalFailure()) return;
 
@@ -374,13 +383,9 @@ TEST_F(WineWindow, TheDemoWalkShowsTheScriptedPixelsAndWritesTheLinuxFiles) {
 TEST_F(WineWindow, AResizeAndAltEnterShowThePictureByTheRuleAndF12SavesItAsShown) {
     check_tools();
     if (HasFatalFailure()) return;
-    scratch::TempDir dir;
-    const std::string linux_dir = dir.path() + "/linux", windows_dir = dir.path() + "/windows";
-    const std::string shots = dir.path() + "/shots";
-    make_demo(linux_dir);
-    make_demo(windows_dir);
+    const SideBySide here;
     if (HasFatalFailure()) return;
-    std::filesystem::create_directory(shots);
+    const std::string &linux_dir = here.linux_dir, &windows_dir = here.windows_dir, &shots = here.shots;
     std::ostringstream script;
     script << "mouse " << kParkX << " " << kParkY << "\n+10000 type 1\nkey Enter\n+6000 mouse " << kParkX << " "
            << kParkY << "\nshot map.png\nkey x\n";
